@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# End-to-end check of the real window under Xvfb: start, draw, screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v xvfb-run >/dev/null 2>&1 && [[ -z "${DISPLAY:-}" ]]; then
+  echo "e2e: no display and no Xvfb; skipped"
+  exit 0
+fi
+out="${E2E_OUT:-build/e2e}"
+mkdir -p "$out"
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+xvfb-run -a -s "-screen 0 720x1280x24" build/bin/turnstack --frames 60 --data-dir "$data" --screenshot "$out/showcase.png"
+python3 scripts/check_png.py "$out/showcase.png"
+echo "e2e: screenshots in $out"

@@ -1,0 +1,2 @@
+#pragma once
+// Parsed by the runner; filled in with the runner.

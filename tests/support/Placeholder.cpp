@@ -1,0 +1,1 @@
+// The test support library; TestWorld lives beside this file.
