@@ -1,1 +1,118 @@
 #include "app/CommandLine.h"
+
+#include <charconv>
+#include <functional>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* argument;  // nullptr for a flag
+    const char* help;
+    std::function<std::string(CommandLine&, const std::string&)> apply;  // returns an error or ""
+};
+
+template <typename T>
+std::string ParseNumber(const std::string& text, T& out, T minimum, const char* what) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::string(what) + " expects a number, got '" + text + "'";
+    if (value < minimum) return std::string(what) + " must be at least " + std::to_string(minimum);
+    out = value;
+    return {};
+}
+
+std::string NonEmpty(const std::string& text, std::string& out, const char* what) {
+    if (text.empty()) return std::string(what) + " expects a value";
+    out = text;
+    return {};
+}
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> options = {
+        {"--help", nullptr, "print this list and exit",
+         [](CommandLine& c, const std::string&) { c.help = true; return std::string(); }},
+        {"--headless", nullptr, "no window and no GPU; frames are ticked as fast as possible",
+         [](CommandLine& c, const std::string&) { c.headless = true; return std::string(); }},
+        {"--frames", "N", "stop after N frames",
+         [](CommandLine& c, const std::string& v) { long n = 0; auto e = ParseNumber(v, n, 0L, "--frames"); if (e.empty()) c.frames = n; return e; }},
+        {"--seconds", "S", "stop after S seconds of game time",
+         [](CommandLine& c, const std::string& v) { double s = 0; auto e = ParseNumber(v, s, 0.0, "--seconds"); if (e.empty()) c.seconds = s; return e; }},
+        {"--screenshot", "FILE", "write the last drawn frame as a PNG when the program stops",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.screenshot, "--screenshot"); }},
+        {"--data-dir", "DIR", "the data folder (default: the XDG data folder of the game)",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.dataDir, "--data-dir"); }},
+        {"--offline", nullptr, "the device reports no network reachability",
+         [](CommandLine& c, const std::string&) { c.offline = true; return std::string(); }},
+        {"--width", "W", "window width in pixels (default 540)",
+         [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.width, 64, "--width"); }},
+        {"--height", "H", "window height in pixels (default 960)",
+         [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.height, 64, "--height"); }},
+        {"--remote-config", "PATH", "remote values: a JSON object of key to value",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.remoteConfig, "--remote-config"); }},
+        {"--server", "URL", "the backend root (remote configuration, analytics ingest)",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.server, "--server"); }},
+        {"--export-progress", "FILE", "write a compressed snapshot of the stored values, then exit",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.exportProgress, "--export-progress"); }},
+        {"--import-progress", "FILE", "apply a plain or compressed snapshot, then exit",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.importProgress, "--import-progress"); }},
+        {"--time-zone", "NAME", "override the device's time-zone standard name (e.g. CET, GMT)",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.timeZone, "--time-zone"); }},
+        {"--language", "NAME", "override the device's system language (e.g. English)",
+         [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.language, "--language"); }},
+    };
+    return options;
+}
+
+}  // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); eq != std::string::npos && name.rfind("--", 0) == 0) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const auto& option : Options())
+            if (name == option.name) spec = &option;
+        if (!spec) {
+            result.error = "unknown option '" + args[i] + "' (see --help)";
+            return result;
+        }
+        if (spec->argument && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " expects " + spec->argument;
+                return result;
+            }
+            value = args[++i];
+        } else if (!spec->argument && inlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (auto error = spec->apply(result.options, value); !error.empty()) {
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string CommandLineHelp(const std::string& program) {
+    std::ostringstream out;
+    out << "usage: " << program << " [options]\n";
+    for (const auto& option : Options()) {
+        std::string left = std::string(option.name) + (option.argument ? std::string(" ") + option.argument : "");
+        out << "  " << left << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << option.help << "\n";
+    }
+    return out.str();
+}
+
+}  // namespace app

@@ -1,2 +1,37 @@
 #pragma once
-// Parsed by the runner; filled in with the runner.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The runner's options. Every option of --help is here; values are validated when
+// parsed so a typo stops the program with a clear message instead of being ignored.
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::string screenshot;
+    std::string dataDir;
+    bool offline = false;
+    int width = 540;
+    int height = 960;
+    std::string remoteConfig;
+    std::string server;
+    std::string exportProgress;
+    std::string importProgress;
+    std::string timeZone;
+    std::string language;
+};
+
+struct ParseResult {
+    CommandLine options;
+    std::string error;  // empty when the arguments were understood
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string CommandLineHelp(const std::string& program);
+
+}  // namespace app
