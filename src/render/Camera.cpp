@@ -1,0 +1,69 @@
+#include "render/Camera.h"
+
+#include <cmath>
+
+namespace render {
+
+using engine::Matrix4x4;
+using engine::Quaternion;
+using engine::Vector3;
+
+Matrix4x4 Camera::WorldToCamera() const {
+    Quaternion inverse = Quaternion::Inverse(rotation.normalized());
+    Matrix4x4 view = Matrix4x4::TRS(Vector3::zero(), inverse, Vector3::one());
+    Vector3 t = inverse * position;
+    view.at(0, 3) = -t.x;
+    view.at(1, 3) = -t.y;
+    view.at(2, 3) = -t.z;
+    return view;
+}
+
+// GL's clip space is itself left-handed (NDC z grows into the screen), so the
+// camera frame maps onto it without mirroring: near → z = -1, far → z = +1.
+// Matrix4x4::Ortho is the right-handed GL convention (looking down -z) and
+// negates z, which is why it is not used here.
+Matrix4x4 Camera::Projection() const {
+    Matrix4x4 p;
+    float depth = farClip - nearClip;
+    p.at(0, 0) = 1.0f / halfWidth();
+    p.at(1, 1) = 1.0f / orthographicSize;
+    p.at(2, 2) = 2.0f / depth;
+    p.at(2, 3) = -(farClip + nearClip) / depth;
+    return p;
+}
+
+CullVolume::CullVolume(const Camera& camera) : worldToCamera_(camera.WorldToCamera()) {
+    local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
+    local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
+    Matrix4x4 cameraToWorld = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
+    worldBounds_ = local_.Transformed(cameraToWorld);
+}
+
+bool CullVolume::Touches(const Bounds& world) const {
+    // Separating axes: the camera's three axes, then the world's three. The
+    // remaining edge-pair axes are skipped, which can only keep a box visible.
+    Bounds local = world.Transformed(worldToCamera_);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(world.center[i] - worldBounds_.center[i]) > world.extents[i] + worldBounds_.extents[i])
+            return false;
+    return true;
+}
+
+bool Camera::Sees(const Bounds& world) const { return CullVolume(*this).Touches(world); }
+
+Vector3 Camera::ScreenToWorldPoint(const engine::Vector2& pixel, const engine::Vector2& viewport) const {
+    float x = (pixel.x / viewport.x * 2.0f - 1.0f) * halfWidth();
+    float y = (pixel.y / viewport.y * 2.0f - 1.0f) * orthographicSize;
+    Quaternion r = rotation.normalized();
+    return position + r * Vector3{x, y, nearClip};
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world, const engine::Vector2& viewport) const {
+    Vector3 local = WorldToCamera().MultiplyPoint(world);
+    return {(local.x / halfWidth() * 0.5f + 0.5f) * viewport.x, (local.y / orthographicSize * 0.5f + 0.5f) * viewport.y,
+            local.z};
+}
+
+}  // namespace render

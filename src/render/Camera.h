@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/Color.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "render/Bounds.h"
+
+namespace render {
+
+// Orthographic camera in the engine's frame: left-handed, y up, looking along
+// its own +z. orthographicSize is half the view height in world units; the
+// width follows from the aspect, which the back end sets from the viewport.
+struct Camera;
+
+// A camera's view volume prepared for many box tests in a row.
+class CullVolume {
+public:
+    explicit CullVolume(const Camera& camera);
+    // Whether a world box touches the volume (inside or partly inside).
+    bool Touches(const Bounds& world) const;
+
+private:
+    engine::Matrix4x4 worldToCamera_;
+    Bounds local_;        // the volume in the camera's frame
+    Bounds worldBounds_;  // the volume's axis-aligned box in the world
+};
+
+struct Camera {
+    engine::Vector3 position{0, 0, -10};
+    engine::Quaternion rotation = engine::Quaternion::identity();
+    float orthographicSize = 5.0f;
+    float aspect = 9.0f / 16.0f;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    engine::Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
+    uint32_t cullingMask = 0xFFFFFFFFu;
+
+    engine::Vector3 forward() const { return rotation * engine::Vector3::forward(); }
+    engine::Vector3 up() const { return rotation * engine::Vector3::up(); }
+    engine::Vector3 right() const { return rotation * engine::Vector3::right(); }
+    float halfWidth() const { return orthographicSize * aspect; }
+
+    // World to the camera's own frame (x right, y up, z forward, still left-handed).
+    engine::Matrix4x4 WorldToCamera() const;
+    // Camera frame to GL clip space. See the definition for the depth mapping.
+    engine::Matrix4x4 Projection() const;
+    engine::Matrix4x4 ViewProjection() const { return Projection() * WorldToCamera(); }
+
+    // Whether a world box touches the view volume (inside or partly inside).
+    bool Sees(const Bounds& world) const;
+    bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
+
+    // The point on the near plane under a pixel (origin bottom left, y up) of a
+    // viewport of the given size; rays from it run along forward().
+    engine::Vector3 ScreenToWorldPoint(const engine::Vector2& pixel, const engine::Vector2& viewport) const;
+    // Pixel position (origin bottom left) of a world point; z is its depth along forward().
+    engine::Vector3 WorldToScreenPoint(const engine::Vector3& world, const engine::Vector2& viewport) const;
+
+    bool operator==(const Camera&) const = default;
+};
+
+}  // namespace render

@@ -1,0 +1,21 @@
+#include "render/Material.h"
+
+#include <atomic>
+
+namespace render {
+
+namespace {
+std::atomic<uint64_t> nextMaterialId{1};
+}
+
+Material::Material(MaterialDef def) : id_(nextMaterialId++), def_(std::move(def)) {
+    if (def_.transparent && def_.renderQueue == RenderQueue::Geometry) def_.renderQueue = RenderQueue::Transparent;
+}
+
+void Material::SetColor(const engine::Color& color) {
+    if (color == def_.color) return;
+    def_.color = color;
+    ++version_;
+}
+
+}  // namespace render

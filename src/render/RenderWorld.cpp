@@ -1,0 +1,265 @@
+#include "render/RenderWorld.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace render {
+
+namespace {
+
+PipelineKey KeyOf(const Material& material) {
+    return {material.lit(), material.transparent(), material.texture() ? material.texture()->id() : 0,
+            material.renderQueue()};
+}
+
+}  // namespace
+
+RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
+    assert(mesh && "a renderer needs a mesh");
+    assert(material && "a renderer needs a material");
+    uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& slot = slots_[index];
+    uint32_t generation = slot.generation;
+    bool queued = slot.queued;
+    slot = Slot{};
+    slot.generation = generation;
+    slot.queued = queued;
+    slot.alive = true;
+    slot.mesh = std::move(mesh);
+    slot.material = std::move(material);
+    Join(index);
+    MarkDirty(index);
+    ++liveCount_;
+    return {index, generation};
+}
+
+void RenderWorld::Destroy(RendererId id) {
+    Slot* slot = Find(id);
+    if (!slot) return;
+    Leave(id.index);
+    slot->alive = false;
+    slot->visible = false;
+    slot->mesh.reset();
+    slot->material.reset();
+    ++slot->generation;
+    freeSlots_.push_back(id.index);
+    --liveCount_;
+}
+
+bool RenderWorld::IsAlive(RendererId id) const { return Find(id) != nullptr; }
+
+RenderWorld::Slot* RenderWorld::Find(RendererId id) {
+    if (id.index >= slots_.size()) return nullptr;
+    Slot& slot = slots_[id.index];
+    return slot.alive && slot.generation == id.generation ? &slot : nullptr;
+}
+
+const RenderWorld::Slot* RenderWorld::Find(RendererId id) const {
+    return const_cast<RenderWorld*>(this)->Find(id);
+}
+
+void RenderWorld::MarkDirty(uint32_t index) {
+    Slot& slot = slots_[index];
+    slot.boundsDirty = true;
+    if (!slot.queued) {
+        slot.queued = true;
+        dirty_.push_back(index);
+    }
+}
+
+void RenderWorld::SetMatrix(RendererId id, const engine::Matrix4x4& localToWorld) {
+    Slot* slot = Find(id);
+    if (!slot) return;
+    slot->matrix = localToWorld;
+    MarkDirty(id.index);
+}
+
+void RenderWorld::SetMaterial(RendererId id, MaterialPtr material) {
+    assert(material && "a renderer needs a material");
+    Slot* slot = Find(id);
+    if (!slot || slot->material == material) return;
+    Leave(id.index);
+    slot->material = std::move(material);
+    Join(id.index);
+}
+
+void RenderWorld::SetMesh(RendererId id, MeshPtr mesh) {
+    assert(mesh && "a renderer needs a mesh");
+    Slot* slot = Find(id);
+    if (!slot || slot->mesh == mesh) return;
+    Leave(id.index);
+    slot->mesh = std::move(mesh);
+    Join(id.index);
+    MarkDirty(id.index);
+}
+
+void RenderWorld::SetEnabled(RendererId id, bool enabled) {
+    Slot* slot = Find(id);
+    if (!slot || slot->enabled == enabled) return;
+    slot->enabled = enabled;
+    MarkDirty(id.index);
+}
+
+void RenderWorld::SetLayer(RendererId id, int layer) {
+    Slot* slot = Find(id);
+    if (!slot || slot->layer == layer) return;
+    slot->layer = layer;
+    MarkDirty(id.index);
+}
+
+bool RenderWorld::IsVisible(RendererId id) const {
+    const Slot* slot = Find(id);
+    return slot && slot->visible;
+}
+
+Bounds RenderWorld::WorldBounds(RendererId id) const {
+    const Slot* slot = Find(id);
+    if (!slot) return {};
+    return slot->boundsDirty ? slot->mesh->bounds().Transformed(slot->matrix) : slot->worldBounds;
+}
+
+const MaterialPtr* RenderWorld::GetMaterial(RendererId id) const {
+    const Slot* slot = Find(id);
+    return slot ? &slot->material : nullptr;
+}
+
+void RenderWorld::Join(uint32_t index) {
+    Slot& slot = slots_[index];
+    BatchKey key{slot.mesh->id(), KeyOf(*slot.material)};
+    auto [it, added] = batchIndex_.try_emplace(key, static_cast<uint32_t>(batches_.size()));
+    if (added) {
+        RenderBatch batch;
+        batch.mesh = slot.mesh;
+        batch.pipeline = std::get<1>(key);
+        batch.texture = slot.material->texture();
+        batches_.push_back(std::move(batch));
+        drawOrderDirty_ = true;
+    }
+    RenderBatch& batch = batches_[it->second];
+    slot.batch = it->second;
+    slot.indexInBatch = static_cast<uint32_t>(batch.members.size());
+    batch.members.push_back(index);
+    const Material* material = slot.material.get();
+    auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
+                            [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
+    if (use == batch.materials.end()) batch.materials.push_back({material, 1, material->version()});
+    else ++use->count;
+    batch.dirty = true;
+}
+
+void RenderWorld::Leave(uint32_t index) {
+    Slot& slot = slots_[index];
+    RenderBatch& batch = batches_[slot.batch];
+    uint32_t moved = batch.members.back();
+    batch.members[slot.indexInBatch] = moved;
+    slots_[moved].indexInBatch = slot.indexInBatch;
+    batch.members.pop_back();
+    const Material* material = slot.material.get();
+    auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
+                            [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
+    assert(use != batch.materials.end() && "a batch member's material must be counted in its batch");
+    if (--use->count == 0) batch.materials.erase(use);
+    batch.dirty = true;
+    slot.batch = UINT32_MAX;
+}
+
+bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const {
+    if (slot.boundsDirty) {
+        slot.worldBounds = slot.mesh->bounds().Transformed(slot.matrix);
+        slot.boundsDirty = false;
+    }
+    return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.worldBounds);
+}
+
+void RenderWorld::RefreshMaterialVersions(RenderBatch& batch) {
+    for (auto& use : batch.materials) {
+        if (use.version != use.material->version()) {
+            use.version = use.material->version();
+            batch.dirty = true;
+        }
+    }
+}
+
+void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirection) {
+    batch.instances.clear();
+    for (uint32_t member : batch.members) {
+        const Slot& slot = slots_[member];
+        if (slot.visible) batch.instances.push_back({slot.matrix, slot.material->color()});
+    }
+    if (batch.pipeline.transparent) {
+        // Blending needs the farthest first.
+        auto depth = [&](const InstanceData& d) {
+            return viewDirection.x * d.matrix.at(0, 3) + viewDirection.y * d.matrix.at(1, 3) +
+                   viewDirection.z * d.matrix.at(2, 3);
+        };
+        std::stable_sort(batch.instances.begin(), batch.instances.end(),
+                         [&](const InstanceData& a, const InstanceData& b) { return depth(a) > depth(b); });
+    }
+    batch.dirty = false;
+    ++stats_.batchesRebuilt;
+}
+
+void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
+    for (Slot& slot : slots_) {
+        if (!slot.alive) continue;
+        bool visible = Cull(slot, camera, volume);
+        ++stats_.renderersCulled;
+        // Moved renderers that are visible need their new matrices in the batch.
+        if (visible != slot.visible || (visible && slot.queued)) batches_[slot.batch].dirty = true;
+        slot.visible = visible;
+    }
+}
+
+void RenderWorld::CullChanged(const Camera& camera, const CullVolume& volume) {
+    for (uint32_t index : dirty_) {
+        Slot& slot = slots_[index];
+        if (!slot.alive) continue;
+        bool visible = Cull(slot, camera, volume);
+        ++stats_.renderersCulled;
+        // A moved renderer that stays hidden leaves its batch as it was.
+        if (visible || visible != slot.visible) batches_[slot.batch].dirty = true;
+        slot.visible = visible;
+    }
+}
+
+void RenderWorld::Prepare(const Camera& camera) {
+    stats_ = {};
+    bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
+    CullVolume volume(camera);
+    if (cameraChanged) CullAll(camera, volume);
+    else CullChanged(camera, volume);
+    for (uint32_t index : dirty_) slots_[index].queued = false;
+    dirty_.clear();
+    hasCamera_ = true;
+    lastCamera_ = camera;
+
+    for (RenderBatch& batch : batches_) {
+        RefreshMaterialVersions(batch);
+        // Depth order of transparent instances depends on the view.
+        if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
+        if (batch.dirty) Rebuild(batch, camera.forward());
+        stats_.visibleRenderers += static_cast<uint32_t>(batch.instances.size());
+        if (!batch.instances.empty()) ++stats_.nonEmptyBatches;
+    }
+    if (drawOrderDirty_) SortDrawOrder();
+}
+
+void RenderWorld::SortDrawOrder() {
+    drawOrder_.clear();
+    for (RenderBatch& batch : batches_) drawOrder_.push_back(&batch);
+    // Opaque before transparent within a queue, and meshes kept together.
+    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const RenderBatch* a, const RenderBatch* b) {
+        return std::tie(a->pipeline.renderQueue, a->pipeline.transparent, a->pipeline.lit) <
+               std::tie(b->pipeline.renderQueue, b->pipeline.transparent, b->pipeline.lit);
+    });
+    drawOrderDirty_ = false;
+}
+
+}  // namespace render

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "render/Bounds.h"
+#include "render/Camera.h"
+#include "render/Lighting.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+#include "render/RenderBatch.h"
+
+namespace render {
+
+// Handle to a renderer slot. The generation tells a stale handle (its renderer
+// destroyed, the slot perhaps reused) from a live one.
+struct RendererId {
+    uint32_t index = UINT32_MAX;
+    uint32_t generation = 0;
+
+    bool valid() const { return index != UINT32_MAX; }
+    bool operator==(const RendererId&) const = default;
+};
+
+struct PrepareStats {
+    uint32_t renderersCulled = 0;  // visibility tests run
+    uint32_t visibleRenderers = 0;
+    uint32_t batchesRebuilt = 0;
+    uint32_t nonEmptyBatches = 0;
+};
+
+// The retained set of mesh renderers. Components create a renderer once, then
+// push matrix, material and enabled changes; Prepare culls against a camera and
+// rebuilds only the batches whose members changed.
+class RenderWorld {
+public:
+    RendererId CreateRenderer(MeshPtr mesh, MaterialPtr material);
+    // Stale handles are ignored by every call below, and read as not visible.
+    void Destroy(RendererId id);
+    bool IsAlive(RendererId id) const;
+
+    void SetMatrix(RendererId id, const engine::Matrix4x4& localToWorld);
+    void SetMaterial(RendererId id, MaterialPtr material);
+    void SetMesh(RendererId id, MeshPtr mesh);
+    void SetEnabled(RendererId id, bool enabled);
+    void SetLayer(RendererId id, int layer);
+
+    // Result of the last Prepare; false for a disabled or stale renderer.
+    bool IsVisible(RendererId id) const;
+    Bounds WorldBounds(RendererId id) const;
+    const MaterialPtr* GetMaterial(RendererId id) const;
+
+    // Culling and batch building for one frame.
+    void Prepare(const Camera& camera);
+    const std::vector<RenderBatch*>& DrawOrder() const { return drawOrder_; }
+    const PrepareStats& lastPrepare() const { return stats_; }
+    size_t rendererCount() const { return liveCount_; }
+
+    Lighting lighting;
+
+private:
+    struct Slot {
+        MeshPtr mesh;
+        MaterialPtr material;
+        engine::Matrix4x4 matrix;
+        Bounds worldBounds;
+        uint32_t generation = 0;
+        uint32_t batch = UINT32_MAX;
+        uint32_t indexInBatch = 0;
+        int layer = 0;
+        bool alive = false;
+        bool enabled = true;
+        bool visible = false;
+        bool queued = false;       // in dirty_
+        bool boundsDirty = true;
+    };
+    using BatchKey = std::tuple<uint64_t, PipelineKey>;
+
+    Slot* Find(RendererId id);
+    const Slot* Find(RendererId id) const;
+    void MarkDirty(uint32_t index);
+    void Join(uint32_t index);
+    void Leave(uint32_t index);
+    bool Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const;
+    void CullAll(const Camera& camera, const CullVolume& volume);
+    void CullChanged(const Camera& camera, const CullVolume& volume);
+    void RefreshMaterialVersions(RenderBatch& batch);
+    void Rebuild(RenderBatch& batch, const engine::Vector3& viewDirection);
+    void SortDrawOrder();
+
+    std::vector<Slot> slots_;
+    std::vector<uint32_t> freeSlots_;
+    std::vector<uint32_t> dirty_;
+    std::vector<RenderBatch> batches_;
+    std::map<BatchKey, uint32_t> batchIndex_;
+    std::vector<RenderBatch*> drawOrder_;
+    bool drawOrderDirty_ = true;
+    bool hasCamera_ = false;
+    Camera lastCamera_;
+    size_t liveCount_ = 0;
+    PrepareStats stats_;
+};
+
+}  // namespace render
