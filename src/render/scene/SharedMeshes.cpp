@@ -1,0 +1,10 @@
+#include "render/scene/SharedMeshes.h"
+
+namespace render {
+
+MeshCache& SharedMeshes() {
+    static MeshCache cache;
+    return cache;
+}
+
+}  // namespace render
