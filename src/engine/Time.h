@@ -25,7 +25,12 @@ public:
     static int64_t frameCount();         // frames started since the engine began
     static bool inFixedStep();
 
-    // Used by the frame loop only.
+    // Exact clocks for code that compares times across many frames (timed waits).
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
+    static int64_t fixedStepCount();     // fixed steps run since the engine began
+
+    // Used by the frame loop only (engine/TimeDriver.h).
     struct Driver;
 };
 

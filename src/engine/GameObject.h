@@ -1,0 +1,158 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Transform.h"
+
+namespace engine {
+
+// A node of the scene: a name, a tag, an active flag, a Transform and components.
+// The engine owns every GameObject; code keeps Handles to them, never owning pointers.
+class GameObject;
+void DontDestroyOnLoad(GameObject* object);
+
+class GameObject final : public Object {
+    struct Key {};
+
+public:
+    // Creates a root object (or a child of parent) in the running engine.
+    static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
+    // An active object with that name or tag (any one, if several), or nullptr. They
+    // walk every object: for set-up code, not for every frame.
+    static GameObject* Find(std::string_view name);
+    static GameObject* FindWithTag(std::string_view tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    GameObject(Key, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    Transform* transform() const { return transform_; }
+    bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+        T* raw = component.get();
+        Attach(std::move(component));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (auto* found = dynamic_cast<T*>(c.get()); found && c->alive()) return found;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        AppendComponents(found);
+        return found;
+    }
+
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (int i = 0; i < transform_->childCount(); ++i) {
+            if (T* found = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        CollectInChildren(found, includeInactive);
+        return found;
+    }
+
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (Transform* t = transform_; t; t = t->parent()) {
+            GameObject* object = t->gameObject();
+            if (!includeInactive && !object->activeInHierarchy_) continue;
+            if (T* found = object->GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+
+    // Every component, the transform first, in the order they were added.
+    std::vector<Component*> components() const;
+
+private:
+    friend class World;
+    friend void DontDestroyOnLoad(GameObject* object);
+
+    void Attach(std::unique_ptr<Component> component);
+
+    template <class T>
+    void AppendComponents(std::vector<T*>& found) const {
+        for (const auto& c : components_) {
+            if (auto* match = dynamic_cast<T*>(c.get()); match && c->alive()) found.push_back(match);
+        }
+    }
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        AppendComponents(found);
+        for (int i = 0; i < transform_->childCount(); ++i) {
+            transform_->GetChild(i)->gameObject()->CollectInChildren(found, includeInactive);
+        }
+    }
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool dontDestroyOnLoad_ = false;
+    bool destroyRequested_ = false;
+    size_t worldIndex_ = 0;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+
+// Destruction takes effect at the end of the frame; then OnDestroy runs. Children go
+// with their parent. Destroying a destroyed or null object does nothing.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// At once, for teardown and tools; the memory itself is released at the end of the frame.
+void DestroyImmediate(GameObject* object);
+void DestroyImmediate(Component* component);
+// The object's whole tree survives scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace engine

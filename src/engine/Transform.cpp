@@ -1,0 +1,207 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Assert.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+
+namespace engine {
+namespace {
+
+uint64_t globalChangeCount = 0;
+
+float SafeDivide(float value, float by) { return std::fabs(by) > 1e-12f ? value / by : 0.0f; }
+
+}  // namespace
+
+Transform::Transform() : worldStamp_(++globalChangeCount) { updates_ = false; }
+
+uint64_t Transform::GlobalChangeCount() { return globalChangeCount; }
+
+void Transform::MarkChanged() { Restamp(++globalChangeCount); }
+
+// Descendants share the new stamp: their world pose moved with this one.
+void Transform::Restamp(uint64_t stamp) {
+    worldStamp_ = stamp;
+    worldDirty_ = true;
+    for (Transform* child : children_) child->Restamp(stamp);
+}
+
+void Transform::UpdateWorld() const {
+    if (!worldDirty_) return;
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        localToWorld_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        localToWorld_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldDirty_ = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& position) {
+    localPosition_ = position;
+    MarkChanged();
+}
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+    localRotation_ = Quaternion::Normalize(rotation);
+    MarkChanged();
+}
+
+void Transform::SetLocalScale(const Vector3& scale) {
+    localScale_ = scale;
+    MarkChanged();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    localPosition_ = position;
+    localRotation_ = Quaternion::Normalize(rotation);
+    MarkChanged();
+}
+
+Vector3 Transform::position() const {
+    const Matrix4x4& m = localToWorldMatrix();
+    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+}
+
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
+
+Vector3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
+
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return localToWorld_;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+    return worldToLocalMatrix().MultiplyPoint(point);
+}
+
+void Transform::SetPosition(const Vector3& position) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(position) : position);
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * rotation : rotation);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    if (!parent_) return SetLocalPositionAndRotation(position, rotation);
+    SetLocalPositionAndRotation(parent_->InverseTransformPoint(position),
+                                Quaternion::Inverse(parent_->rotation()) * rotation);
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+    Quaternion turn = Quaternion::Euler(eulerDegrees);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+    Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(localRotation_ * turn);
+    } else {
+        SetRotation(turn * rotation());
+    }
+}
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+    Vector3 world = relativeTo == Space::Self ? TransformDirection(translation) : translation;
+    SetPosition(position() + world);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    ENGINE_ASSERT(!parent || !parent->IsChildOf(this),
+                  "SetParent would make a transform its own ancestor; pick a parent outside its subtree");
+    if (parent == parent_) return;
+    Vector3 worldPosition = position();
+    Quaternion worldRotation = rotation();
+    Vector3 worldScale = lossyScale();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        if (parent_) {
+            Vector3 parentScale = parent_->lossyScale();
+            localPosition_ = parent_->InverseTransformPoint(worldPosition);
+            localRotation_ = Quaternion::Normalize(Quaternion::Inverse(parent_->rotation()) * worldRotation);
+            localScale_ = {SafeDivide(worldScale.x, parentScale.x), SafeDivide(worldScale.y, parentScale.y),
+                           SafeDivide(worldScale.z, parentScale.z)};
+        } else {
+            localPosition_ = worldPosition;
+            localRotation_ = worldRotation;
+            localScale_ = worldScale;
+        }
+    }
+    MarkChanged();
+    if (World* world = World::CurrentOrNull()) world->RefreshActivation(*gameObject());
+}
+
+Transform* Transform::GetChild(int index) const {
+    ENGINE_ASSERT(index >= 0 && index < childCount(), "GetChild index is outside [0, childCount)");
+    return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* child : children_) {
+        if (child->gameObject()->name() == name) return child;
+    }
+    return nullptr;
+}
+
+const std::vector<Transform*>& Transform::siblings() const {
+    static const std::vector<Transform*> none;
+    return parent_ ? parent_->children_ : none;
+}
+
+int Transform::GetSiblingIndex() const {
+    const auto& list = siblings();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& list = parent_->children_;
+    list.erase(std::find(list.begin(), list.end(), this));
+    size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+}  // namespace engine

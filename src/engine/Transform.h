@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale of a GameObject in its parent's frame. World values
+// are computed lazily and cached until this transform or an ancestor changes.
+class Transform final : public Component {
+public:
+    Transform();
+
+    Vector3 localPosition() const { return localPosition_; }
+    Quaternion localRotation() const { return localRotation_; }
+    Vector3 localScale() const { return localScale_; }
+    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void SetLocalPosition(const Vector3& position);
+    void SetLocalRotation(const Quaternion& rotation);
+    void SetLocalScale(const Vector3& scale);
+    void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // The world scale, exact for hierarchies without skew (rotated non-uniform parents).
+    Vector3 lossyScale() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void SetPosition(const Vector3& position);
+    void SetRotation(const Quaternion& rotation);
+    void SetEulerAngles(const Vector3& degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Vector3 TransformPoint(const Vector3& point) const { return localToWorldMatrix().MultiplyPoint(point); }
+    Vector3 InverseTransformPoint(const Vector3& point) const;
+    Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
+    Vector3 InverseTransformDirection(const Vector3& direction) const {
+        return Quaternion::Inverse(rotation()) * direction;
+    }
+    Vector3 TransformVector(const Vector3& vector) const { return localToWorldMatrix().MultiplyVector(vector); }
+
+    void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+    void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+
+    Transform* parent() const { return parent_; }
+    Transform* root();
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    bool IsChildOf(const Transform* ancestor) const;
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    // The first direct child with that name, or nullptr.
+    Transform* Find(std::string_view name) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
+
+    // Changes whenever this transform's world pose changes, through an ancestor too.
+    uint64_t worldStamp() const { return worldStamp_; }
+    // Increases on any transform change anywhere.
+    static uint64_t GlobalChangeCount();
+
+private:
+    friend class World;
+
+    void MarkChanged();
+    void Restamp(uint64_t stamp);
+    void UpdateWorld() const;
+    const std::vector<Transform*>& siblings() const;
+    void DetachFromParent();
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t worldStamp_;
+
+    mutable bool worldDirty_ = true;
+    mutable Matrix4x4 localToWorld_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+};
+
+}  // namespace engine

@@ -1,0 +1,348 @@
+#include "engine/World.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/Assert.h"
+#include "engine/Log.h"
+#include "engine/RoutineRunner.h"
+
+namespace engine {
+namespace {
+
+World* current = nullptr;
+
+// Bounds the rounds of destruction that OnDestroy hooks may chain into one another.
+constexpr int kMaximumDestroyRounds = 64;
+
+void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    Transform* t = root.transform();
+    for (int i = 0; i < t->childCount(); ++i) CollectSubtree(*t->GetChild(i)->gameObject(), out);
+}
+
+std::vector<Component*> Snapshot(const GameObject& object) { return object.components(); }
+
+}  // namespace
+
+World::World(RoutineRunner& routines) : routines_(routines) {
+    ENGINE_ASSERT(current == nullptr, "only one Engine may run at a time; destroy the previous one first");
+    current = this;
+}
+
+World::~World() {
+    DestroyAll(false);
+    Collect();
+    current = nullptr;
+}
+
+World& World::Current() {
+    ENGINE_ASSERT(current != nullptr, "no Engine is running; create one (or use TestWorld) before making objects");
+    return *current;
+}
+
+World* World::CurrentOrNull() { return current; }
+
+template <class F>
+void CallHook(Component& component, const char* hookName, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Exception(std::string(hookName) + " of '" + component.name() + "' threw: " + e.what());
+    } catch (...) {
+        Log::Exception(std::string(hookName) + " of '" + component.name() + "' threw a non-standard exception");
+    }
+}
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(GameObject::Key{}, std::move(name));
+    GameObject* raw = object.get();
+    raw->worldIndex_ = objects_.size();
+    objects_.push_back(std::move(object));
+    if (parent) raw->transform()->SetParent(parent, false);
+    return raw;
+}
+
+void World::OnComponentAttached(Component& component) {
+    if (component.updates_) {
+        component.slot_ = behaviours_.size();
+        behaviours_.push_back(&component);
+        pendingStart_.emplace_back(&component);
+    }
+    if (wakeDeferral_ > 0) {
+        component.wakePending_ = true;
+        pendingWake_.emplace_back(&component);
+    } else if (component.gameObject()->activeInHierarchy()) {
+        Wake(component);
+    }
+}
+
+void World::Wake(Component& component) {
+    component.awoken_ = true;
+    CallHook(component, "Awake", [&] { component.Awake(); });
+    if (component.alive() && component.enabled_ && component.gameObject()->activeInHierarchy()) {
+        CallHook(component, "OnEnable", [&] { component.OnEnable(); });
+    }
+}
+
+void World::EndWakeDeferral() {
+    ENGINE_ASSERT(wakeDeferral_ > 0, "EndWakeDeferral without a matching BeginWakeDeferral");
+    if (--wakeDeferral_ > 0) return;
+    std::vector<Handle<Component>> waking;
+    waking.swap(pendingWake_);
+    for (auto& handle : waking) {
+        if (Component* c = handle.get()) c->wakePending_ = false;
+    }
+    for (auto& handle : waking) {
+        Component* c = handle.get();
+        if (c && !c->awoken_ && c->gameObject()->activeInHierarchy()) Wake(*c);
+    }
+}
+
+void World::Activate(Component& component) {
+    if (component.wakePending_) return;
+    if (!component.awoken_) return Wake(component);
+    if (component.enabled_) CallHook(component, "OnEnable", [&] { component.OnEnable(); });
+}
+
+void World::Deactivate(Component& component) {
+    if (!component.awoken_ || component.wakePending_) return;
+    if (component.enabled_) CallHook(component, "OnDisable", [&] { component.OnDisable(); });
+    routines_.StopOwnedBy(&component);
+}
+
+void World::RefreshActivation(GameObject& object) {
+    Transform* parent = object.transform()->parent();
+    ApplyActivation(object, parent ? parent->gameObject()->activeInHierarchy() : true);
+}
+
+void World::ApplyActivation(GameObject& object, bool parentActive) {
+    bool active = object.activeSelf_ && parentActive;
+    if (active == object.activeInHierarchy_ || !object.alive()) return;
+    object.activeInHierarchy_ = active;
+    for (Component* c : Snapshot(object)) {
+        if (!c->alive()) continue;
+        active ? Activate(*c) : Deactivate(*c);
+    }
+    std::vector<Handle<GameObject>> children;
+    Transform* t = object.transform();
+    for (int i = 0; i < t->childCount(); ++i) children.emplace_back(t->GetChild(i)->gameObject());
+    for (auto& child : children) {
+        if (GameObject* c = child.get()) ApplyActivation(*c, object.activeInHierarchy_);
+    }
+}
+
+void World::SetEnabled(Component& component, bool enabled) {
+    if (component.enabled_ == enabled) return;
+    component.enabled_ = enabled;
+    if (!component.awoken_ || component.wakePending_ || !component.gameObject()->activeInHierarchy()) return;
+    if (enabled) {
+        CallHook(component, "OnEnable", [&] { component.OnEnable(); });
+    } else {
+        CallHook(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+}
+
+void World::RunStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Handle<Component>> due;
+    due.swap(pendingStart_);
+    std::vector<Handle<Component>> notYet;
+    for (auto& handle : due) {
+        Component* c = handle.get();
+        if (!c || c->started_) continue;
+        if (!c->awoken_ || c->destroyRequested_ || !c->isActiveAndEnabled()) {
+            notYet.push_back(handle);
+            continue;
+        }
+        c->started_ = true;
+        CallHook(*c, "Start", [&] { c->Start(); });
+    }
+    // Components attached by a Start are already queued; the waiting ones keep their place first.
+    pendingStart_.insert(pendingStart_.begin(), notYet.begin(), notYet.end());
+}
+
+template <class Hook>
+void World::RunPass(const char* hookName, Hook hook) {
+    // Components attached during the pass are past the end and start next frame.
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) continue;
+        CallHook(*c, hookName, [&] { hook(*c); });
+    }
+}
+
+void World::RunFixedUpdate() {
+    RunPass("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+}
+
+void World::RunUpdate() {
+    RunPass("Update", [](Component& c) { c.Update(); });
+}
+
+void World::RunLateUpdate() {
+    RunPass("LateUpdate", [](Component& c) { c.LateUpdate(); });
+}
+
+void World::Broadcast(const char* hook, const std::function<void(Component&)>& call) {
+    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (!c || !c->awoken_ || c->wakePending_ || !c->gameObject()->activeInHierarchy()) continue;
+        CallHook(*c, hook, [&] { call(*c); });
+    }
+}
+
+void World::RequestDestroy(GameObject& object) {
+    if (object.destroyRequested_ || !object.alive()) return;
+    object.destroyRequested_ = true;
+    destroyObjects_.emplace_back(&object);
+}
+
+void World::RequestDestroy(Component& component) {
+    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
+                  "a Transform cannot be destroyed on its own; destroy its GameObject instead");
+    if (component.destroyRequested_ || !component.alive()) return;
+    component.destroyRequested_ = true;
+    destroyComponents_.emplace_back(&component);
+}
+
+void World::TearDown(Component& component) {
+    if (component.gameObject()->activeInHierarchy()) Deactivate(component);
+    if (component.awoken_ && !component.wakePending_) {
+        CallHook(component, "OnDestroy", [&] { component.OnDestroy(); });
+    }
+    routines_.StopOwnedBy(&component);
+    component.MarkDestroyed();
+    if (component.updates_ && component.slot_ < behaviours_.size() && behaviours_[component.slot_] == &component) {
+        behaviours_[component.slot_] = nullptr;
+        holes_ = true;
+    }
+}
+
+void World::TearDown(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (GameObject* o : subtree) o->destroyRequested_ = true;
+    for (GameObject* o : subtree) {
+        if (!o->activeInHierarchy_ || !o->alive()) continue;
+        o->activeInHierarchy_ = false;
+        for (Component* c : Snapshot(*o)) {
+            if (c->alive()) Deactivate(*c);
+        }
+    }
+    for (GameObject* o : subtree) {
+        if (!o->alive()) continue;
+        for (Component* c : Snapshot(*o)) {
+            if (!c->alive()) continue;
+            c->destroyRequested_ = true;
+            TearDown(*c);
+        }
+        o->MarkDestroyed();
+    }
+}
+
+void World::Release(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    root.transform()->DetachFromParent();
+    for (GameObject* o : subtree) {
+        size_t index = o->worldIndex_;
+        ENGINE_ASSERT(index < objects_.size() && objects_[index].get() == o, "object registry out of step");
+        std::swap(objects_[index], objects_.back());
+        objects_[index]->worldIndex_ = index;
+        graveyard_.push_back(std::move(objects_.back()));
+        objects_.pop_back();
+    }
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (!object.alive()) return;
+    // OnDestroy hooks may add children to a dying object; those die with it.
+    for (int round = 0; round < kMaximumDestroyRounds; ++round) {
+        std::vector<GameObject*> subtree;
+        CollectSubtree(object, subtree);
+        bool allDead = true;
+        for (GameObject* o : subtree) allDead = allDead && !o->alive();
+        if (allDead) break;
+        TearDown(object);
+    }
+    Release(object);
+}
+
+void World::DestroyNow(Component& component) {
+    if (!component.alive()) return;
+    ENGINE_ASSERT(dynamic_cast<Transform*>(&component) == nullptr,
+                  "a Transform cannot be destroyed on its own; destroy its GameObject instead");
+    component.destroyRequested_ = true;
+    TearDown(component);
+    auto& list = component.gameObject()->components_;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &component) {
+            graveyard_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void World::FlushDestroyed() {
+    for (int round = 0; round < kMaximumDestroyRounds; ++round) {
+        if (destroyObjects_.empty() && destroyComponents_.empty()) return;
+        std::vector<Handle<Component>> components;
+        components.swap(destroyComponents_);
+        std::vector<Handle<GameObject>> objects;
+        objects.swap(destroyObjects_);
+        for (auto& handle : components) {
+            if (Component* c = handle.get()) DestroyNow(*c);
+        }
+        for (auto& handle : objects) {
+            if (GameObject* o = handle.get()) DestroyNow(*o);
+        }
+    }
+    Log::Error("OnDestroy hooks kept requesting destruction; the rest waits for the next frame");
+}
+
+void World::DestroyAll(bool spareSurvivors) {
+    int rounds = spareSurvivors ? 1 : kMaximumDestroyRounds;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Handle<GameObject>> doomed;
+        for (GameObject* root : RootObjects()) {
+            if (!spareSurvivors || !root->dontDestroyOnLoad_) doomed.emplace_back(root);
+        }
+        if (doomed.empty()) return;
+        for (auto& handle : doomed) {
+            if (GameObject* o = handle.get()) DestroyNow(*o);
+        }
+    }
+}
+
+void World::Collect() {
+    graveyard_.clear();
+    if (!holes_) return;
+    size_t kept = 0;
+    for (Component* c : behaviours_) {
+        if (!c) continue;
+        c->slot_ = kept;
+        behaviours_[kept++] = c;
+    }
+    behaviours_.resize(kept);
+    holes_ = false;
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+    std::vector<GameObject*> roots;
+    for (const auto& o : objects_) {
+        if (o->alive() && !o->transform()->parent()) roots.push_back(o.get());
+    }
+    return roots;
+}
+
+std::vector<GameObject*> World::ActiveObjects() const {
+    std::vector<GameObject*> active;
+    for (const auto& o : objects_) {
+        if (o->alive() && o->activeInHierarchy()) active.push_back(o.get());
+    }
+    return active;
+}
+
+}  // namespace engine

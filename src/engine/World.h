@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+
+namespace engine {
+
+class RoutineRunner;
+
+// The live objects of one Engine and their life cycle: waking, starting, the hook
+// passes of a frame, deferred destruction. Engine drives it; game code goes through
+// GameObject, Component and the free functions of GameObject.h.
+class World {
+public:
+    explicit World(RoutineRunner& routines);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    GameObject* CreateObject(std::string name, Transform* parent);
+    void OnComponentAttached(Component& component);
+    void RefreshActivation(GameObject& object);
+    void SetEnabled(Component& component, bool enabled);
+
+    // Components attached while a deferral is open wake (Awake, OnEnable) together
+    // when the outermost one closes, so a builder can configure them first.
+    void BeginWakeDeferral() { ++wakeDeferral_; }
+    void EndWakeDeferral();
+
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void Broadcast(const char* hook, const std::function<void(Component&)>& call);
+
+    void RequestDestroy(GameObject& object);
+    void RequestDestroy(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyNow(Component& component);
+    // Runs the destruction requested so far (and any requested by the OnDestroy hooks).
+    void FlushDestroyed();
+    // Destroys every root object, optionally sparing the DontDestroyOnLoad ones.
+    void DestroyAll(bool spareSurvivors);
+    // Frees memory of destroyed objects and closes holes in the update list.
+    void Collect();
+
+    size_t objectCount() const { return objects_.size(); }
+    std::vector<GameObject*> RootObjects() const;
+    // Live, active objects, in no guaranteed order (destruction reorders the registry).
+    std::vector<GameObject*> ActiveObjects() const;
+
+private:
+    friend class Component;
+
+    void Wake(Component& component);
+    void Activate(Component& component);
+    void Deactivate(Component& component);
+    void ApplyActivation(GameObject& object, bool parentActive);
+    template <class Hook>
+    void RunPass(const char* hookName, Hook hook);
+    void Call(Component& component, const char* hookName, const std::function<void()>& call);
+    void TearDown(GameObject& object);
+    void TearDown(Component& component);
+    void Release(GameObject& object);
+
+    RoutineRunner& routines_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<Component>> pendingWake_;
+    std::vector<Handle<GameObject>> destroyObjects_;
+    std::vector<Handle<Component>> destroyComponents_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    int wakeDeferral_ = 0;
+    bool holes_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Template.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+    void Add(const std::string& who, const char* what) { lines.push_back(who + " " + what); }
+};
+
+class Tracer : public Component {
+public:
+    explicit Tracer(Journal* journal, std::string label = "") : journal_(journal), label_(std::move(label)) {}
+    int updates = 0;
+    std::string configured = "unset";
+    std::string seenInAwake;
+
+protected:
+    void Awake() override {
+        seenInAwake = configured;
+        Note("Awake");
+    }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { ++updates; }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* what) { journal_->Add(label_.empty() ? name() : label_, what); }
+    Journal* journal_;
+    std::string label_;
+};
+
+class GameObjectTest : public TestWorld {
+protected:
+    Journal journal;  // outlives the engine, whose teardown still reports OnDestroy
+};
+
+TEST_F(GameObjectTest, DestructionWaitsForTheEndOfTheFrameThenHandlesReadNone) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    Tracer* childTracer = child->AddComponent<Tracer>(&journal);
+    parent->AddComponent<Tracer>(&journal);
+    Handle<GameObject> parentHandle(parent);
+    Handle<GameObject> childHandle(child);
+    Handle<Tracer> tracerHandle(childTracer);
+    Handle<Transform> transformHandle(child->transform());
+    Tick();
+    journal.lines.clear();
+
+    struct Destroyer : Component {
+        GameObject* victim = nullptr;
+        bool sawVictimAfterDestroy = false;
+        void Update() override {
+            if (!victim) return;
+            Destroy(victim);
+            Handle<GameObject> still(victim);
+            sawVictimAfterDestroy = still != nullptr;
+            victim = nullptr;
+        }
+    };
+    auto* destroyer = GameObject::Create("destroyer")->AddComponent<Destroyer>();
+    destroyer->victim = parent;
+    Tick();  // destroyer starts
+    EXPECT_TRUE(destroyer->sawVictimAfterDestroy);
+    EXPECT_EQ(parentHandle, nullptr);
+    EXPECT_EQ(childHandle, nullptr);
+    EXPECT_EQ(tracerHandle.get(), nullptr);
+    EXPECT_EQ(transformHandle, nullptr);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"parent OnDisable", "child OnDisable", "parent OnDestroy",
+                                                        "child OnDestroy"}));
+    EXPECT_EQ(engine().world().objectCount(), 1u);
+    Destroy(parentHandle.get());  // a stale handle is harmless
+    Tick();
+}
+
+TEST_F(GameObjectTest, AComponentCanBeDestroyedAloneAndTheTransformCannotGoMissing) {
+    GameObject* object = GameObject::Create("holder");
+    Handle<Tracer> tracer(object->AddComponent<Tracer>(&journal));
+    Destroy(tracer.get());
+    EXPECT_NE(object->GetComponent<Tracer>(), nullptr) << "gone before the end of the frame";
+    Tick();
+    EXPECT_EQ(tracer, nullptr);
+    EXPECT_EQ(object->GetComponent<Tracer>(), nullptr);
+    EXPECT_NE(object->GetComponent<Transform>(), nullptr);
+    EXPECT_TRUE(object->alive());
+}
+
+TEST_F(GameObjectTest, DestroyImmediateInsideItsOwnUpdateIsSafe) {
+    struct SelfDestroyer : Component {
+        void Update() override {
+            DestroyImmediate(gameObject());
+            touched = gameObject()->name();  // memory is still valid until the frame ends
+        }
+        std::string touched;
+    };
+    Handle<SelfDestroyer> handle(GameObject::Create("doomed")->AddComponent<SelfDestroyer>());
+    Tick();
+    EXPECT_EQ(handle, nullptr);
+    Tick();
+}
+
+TEST_F(GameObjectTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
+    struct Spawner : Component {
+        Journal* journal = nullptr;
+        Tracer* spawned = nullptr;
+        void Update() override {
+            if (!spawned) spawned = gameObject()->AddComponent<Tracer>(journal, "spawned");
+        }
+    };
+    auto* spawner = GameObject::Create("spawner")->AddComponent<Spawner>();
+    spawner->journal = &journal;
+    Tick();  // spawner starts and updates, adding the tracer
+    ASSERT_NE(spawner->spawned, nullptr);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"spawned Awake", "spawned OnEnable"}));
+    EXPECT_EQ(spawner->spawned->updates, 0);
+    Tick();
+    EXPECT_EQ(journal.lines.back(), "spawned Start");
+    EXPECT_EQ(spawner->spawned->updates, 1);
+}
+
+TEST_F(GameObjectTest, ActivationDrivesEnableHooksThroughTheHierarchy) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Tracer>(&journal);
+    parent->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    child->SetActive(false);
+    parent->SetActive(true);  // child still off by itself
+    child->SetActive(true);
+
+    GameObject* late = GameObject::Create("late", parent->transform());
+    late->SetActive(false);
+    Tracer* lateTracer = late->AddComponent<Tracer>(&journal);
+    Tick();
+    EXPECT_EQ(lateTracer->updates, 0);
+    late->SetActive(true);  // Awake waits for the first activation
+    Tick();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"child Awake", "child OnEnable", "child OnDisable",
+                                                        "child OnEnable", "child Start", "late Awake",
+                                                        "late OnEnable", "late Start"}));
+
+    Tracer* tracer = child->GetComponent<Tracer>();
+    int updates = tracer->updates;
+    tracer->SetEnabled(false);
+    Tick();
+    EXPECT_EQ(journal.lines.back(), "child OnDisable");
+    EXPECT_EQ(tracer->updates, updates);
+}
+
+TEST_F(GameObjectTest, MovingUnderAnInactiveParentDisablesAndMovingOutEnables) {
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetActive(false);
+    GameObject* mover = GameObject::Create("mover");
+    mover->AddComponent<Tracer>(&journal);
+    mover->transform()->SetParent(hidden->transform());
+    EXPECT_FALSE(mover->activeInHierarchy());
+    mover->transform()->SetParent(nullptr);
+    EXPECT_TRUE(mover->activeInHierarchy());
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"mover Awake", "mover OnEnable", "mover OnDisable",
+                                                        "mover OnEnable"}));
+}
+
+TEST_F(GameObjectTest, ComponentLookupsSearchTheHierarchy) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* middle = GameObject::Create("middle", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", middle->transform());
+    Tracer* inLeaf = leaf->AddComponent<Tracer>(&journal, "first");
+    Tracer* secondInLeaf = leaf->AddComponent<Tracer>(&journal, "second");
+    EXPECT_EQ(root->GetComponentInChildren<Tracer>(), inLeaf);
+    EXPECT_EQ(root->GetComponentsInChildren<Tracer>(), (std::vector<Tracer*>{inLeaf, secondInLeaf}));
+    EXPECT_EQ(leaf->GetComponentInParent<Transform>(), leaf->transform());
+    EXPECT_EQ(middle->GetComponentInParent<Tracer>(), nullptr);
+    middle->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Tracer>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Tracer>(true), inLeaf);
+    EXPECT_EQ(leaf->GetComponents<Component>().size(), 3u);
+}
+
+TEST_F(GameObjectTest, FindingByNameAndTagSeesOnlyActiveLiveObjects) {
+    GameObject* quad = GameObject::Create("brick");
+    quad->SetTag("Quad");
+    GameObject* hidden = GameObject::Create("hidden brick");
+    hidden->SetTag("Quad");
+    hidden->SetActive(false);
+    GameObject* doomed = GameObject::Create("doomed");
+    doomed->SetTag("Quad");
+    EXPECT_EQ(GameObject::Find("brick"), quad);
+    EXPECT_EQ(GameObject::Find("hidden brick"), nullptr);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Quad").size(), 2u);
+    DestroyImmediate(doomed);
+    EXPECT_EQ(GameObject::FindWithTag("Quad"), quad);
+    EXPECT_TRUE(quad->transform()->CompareTag("Quad"));
+    EXPECT_EQ(quad->transform()->GetComponent<Transform>(), quad->transform());
+}
+
+TEST_F(GameObjectTest, AThrowingHookIsLoggedAndTheOthersStillRun) {
+    struct Thrower : Component {
+        void Update() override { throw std::runtime_error("broken update"); }
+    };
+    GameObject::Create("bad")->AddComponent<Thrower>();
+    Tracer* good = GameObject::Create("good")->AddComponent<Tracer>(&journal);
+    RunFrames(2);
+    EXPECT_EQ(good->updates, 2);
+    EXPECT_TRUE(LogContains(LogLevel::Exception, "Update of 'bad' threw: broken update"));
+}
+
+TEST_F(GameObjectTest, InstantiateWakesAfterTheBuilderConfiguredTheTree) {
+    Template brick("Brick", [this](GameObject& root) {
+        auto* tracer = root.AddComponent<Tracer>(&journal);
+        tracer->configured = "by builder";
+        GameObject::Create("part", root.transform())->AddComponent<Tracer>(&journal);
+    });
+    Template copy = brick;
+    EXPECT_EQ(copy, brick);
+    EXPECT_FALSE(brick == Template("Brick", nullptr));
+
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* made = Instantiate(brick, holder->transform());
+    EXPECT_EQ(made->name(), "Brick");
+    EXPECT_EQ(made->transform()->parent(), holder->transform());
+    EXPECT_EQ(made->GetComponent<Tracer>()->seenInAwake, "by builder");
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"Brick Awake", "Brick OnEnable", "part Awake",
+                                                        "part OnEnable"}));
+    Tick();
+    EXPECT_EQ(journal.lines.back(), "part Start");
+}
+
+TEST_F(GameObjectTest, InstantiateAsyncCompletesOnALaterFrame) {
+    Template plain("Plain", [](GameObject&) {});
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* made = nullptr;
+    int calls = 0;
+    InstantiateAsync(plain, parent->transform(), [&](GameObject* object) {
+        made = object;
+        ++calls;
+    });
+    EXPECT_EQ(calls, 0);
+    Tick();
+    ASSERT_EQ(calls, 1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->transform()->parent(), parent->transform());
+
+    InstantiateAsync(plain, parent->transform(), [&](GameObject* object) {
+        made = object;
+        ++calls;
+    });
+    DestroyImmediate(parent);
+    RunFrames(2);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(made, nullptr);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "support/TestWorld.h"
+
+namespace engine {
+namespace {
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+void ExpectSameRotation(const Quaternion& actual, const Quaternion& expected) {
+    EXPECT_LT(Quaternion::Angle(actual, expected), 0.05f);
+}
+
+class TransformTest : public TestWorld {
+protected:
+    Transform* Make(const char* name, Transform* parent = nullptr) { return GameObject::Create(name, parent)->transform(); }
+};
+
+TEST_F(TransformTest, EulerAnglesFollowTheLeftHandedYUpConvention) {
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+    // z applies first, then x, then y.
+    Quaternion composed = Quaternion::Euler(30, 40, 50);
+    Quaternion stepwise = Quaternion::Euler(0, 40, 0) * Quaternion::Euler(30, 0, 0) * Quaternion::Euler(0, 0, 50);
+    ExpectSameRotation(composed, stepwise);
+
+    const Vector3 angles[] = {{0, 0, 0}, {10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {80, 200, 300}, {0, 359, 0}};
+    for (const auto& e : angles) {
+        SCOPED_TRACE(testing::Message() << e.x << "," << e.y << "," << e.z);
+        Vector3 back = Quaternion::Euler(e).eulerAngles();
+        ExpectNear(back, e, 2e-3f);
+        for (float a : {back.x, back.y, back.z}) {
+            EXPECT_GE(a, 0.0f);
+            EXPECT_LT(a, 360.0f);
+        }
+    }
+    ExpectNear(Quaternion::Euler(0, -90, 0).eulerAngles(), {0, 270, 0}, 2e-3f);
+}
+
+TEST_F(TransformTest, WorldAndLocalRoundTripThroughANestedHierarchy) {
+    Transform* root = Make("root");
+    Transform* middle = Make("middle", root);
+    Transform* leaf = Make("leaf", middle);
+    root->SetLocalPosition({1, 2, 3});
+    root->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    root->SetLocalScale({2, 2, 2});
+    middle->SetLocalPosition({0, 0, 1});
+    middle->SetLocalRotation(Quaternion::Euler(30, 0, 0));
+    leaf->SetLocalPosition({0.5f, 0, 0});
+
+    // The middle's local (0,0,1) is scaled by 2 and turned to +x by the root's yaw.
+    ExpectNear(middle->position(), {3, 2, 3});
+    ExpectSameRotation(leaf->rotation(), Quaternion::Euler(0, 90, 0) * Quaternion::Euler(30, 0, 0));
+    ExpectNear(leaf->lossyScale(), {2, 2, 2});
+
+    const Vector3 points[] = {{0, 0, 0}, {1, -2, 0.5f}, {-3, 4, 7}};
+    for (const auto& p : points) {
+        ExpectNear(leaf->InverseTransformPoint(leaf->TransformPoint(p)), p);
+        ExpectNear(leaf->InverseTransformDirection(leaf->TransformDirection(p)), p);
+        ExpectNear(leaf->worldToLocalMatrix().MultiplyPoint(leaf->localToWorldMatrix().MultiplyPoint(p)), p);
+    }
+
+    leaf->SetPosition({-1, 5, 2});
+    leaf->SetRotation(Quaternion::Euler(10, 20, 30));
+    ExpectNear(leaf->position(), {-1, 5, 2});
+    ExpectSameRotation(leaf->rotation(), Quaternion::Euler(10, 20, 30));
+    ExpectNear(leaf->eulerAngles(), {10, 20, 30}, 0.05f);
+}
+
+TEST_F(TransformTest, SetParentKeepsTheWorldPoseOrTheLocalOne) {
+    Transform* parent = Make("parent");
+    parent->SetPositionAndRotation({5, 0, 0}, Quaternion::Euler(0, 45, 0));
+    parent->SetLocalScale({2, 1, 4});
+    for (bool stays : {true, false}) {
+        SCOPED_TRACE(stays ? "world position stays" : "local values kept");
+        Transform* child = Make("child");
+        child->SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 10, 0));
+        child->SetParent(parent, stays);
+        if (stays) {
+            ExpectNear(child->position(), {1, 2, 3});
+            ExpectSameRotation(child->rotation(), Quaternion::Euler(0, 10, 0));
+            ExpectNear(child->lossyScale(), {1, 1, 1});
+        } else {
+            ExpectNear(child->localPosition(), {1, 2, 3});
+            ExpectNear(child->position(), parent->TransformPoint({1, 2, 3}));
+        }
+        Vector3 before = child->position();
+        child->SetParent(nullptr, true);
+        ExpectNear(child->position(), before);
+        EXPECT_EQ(parent->childCount(), 0);
+    }
+}
+
+TEST_F(TransformTest, RotateAndTranslateInSelfAndWorldSpace) {
+    Transform* parent = Make("parent");
+    parent->SetRotation(Quaternion::Euler(0, 90, 0));
+    Transform* t = Make("t", parent);
+    t->Translate({0, 0, 1});  // its forward is the world's right
+    ExpectNear(t->position(), {1, 0, 0});
+    t->Translate({0, 0, 1}, Space::World);
+    ExpectNear(t->position(), {1, 0, 1});
+
+    t->Rotate({90, 0, 0});  // pitch about its own x
+    ExpectNear(t->forward(), Vector3::down());
+    t->SetLocalRotation(Quaternion::identity());
+    t->Rotate(Vector3::up(), 90, Space::World);
+    ExpectNear(t->forward(), Vector3::back());
+}
+
+TEST_F(TransformTest, ChildrenKeepTheirOrder) {
+    Transform* parent = Make("parent");
+    Transform* a = Make("a", parent);
+    Transform* b = Make("b", parent);
+    Transform* c = Make("c", parent);
+    c->SetSiblingIndex(0);
+    EXPECT_EQ(parent->GetChild(0), c);
+    EXPECT_EQ(parent->GetChild(1), a);
+    a->SetAsLastSibling();
+    EXPECT_EQ(a->GetSiblingIndex(), 2);
+    EXPECT_EQ(parent->Find("b"), b);
+    EXPECT_EQ(parent->Find("missing"), nullptr);
+    EXPECT_TRUE(b->IsChildOf(parent));
+    EXPECT_FALSE(parent->IsChildOf(b));
+}
+
+TEST_F(TransformTest, WorldStampsChangeWithTheirOwnPoseOnly) {
+    Transform* root = Make("root");
+    Transform* child = Make("child", root);
+    Transform* other = Make("other");
+    uint64_t childStamp = child->worldStamp();
+    uint64_t otherStamp = other->worldStamp();
+    uint64_t rootStamp = root->worldStamp();
+    uint64_t global = Transform::GlobalChangeCount();
+
+    child->position();  // reading changes nothing
+    EXPECT_EQ(child->worldStamp(), childStamp);
+    EXPECT_EQ(Transform::GlobalChangeCount(), global);
+
+    root->Rotate({0, 15, 0});
+    EXPECT_NE(child->worldStamp(), childStamp);
+    EXPECT_EQ(other->worldStamp(), otherStamp);
+    EXPECT_GT(Transform::GlobalChangeCount(), global);
+
+    rootStamp = root->worldStamp();
+    childStamp = child->worldStamp();
+    child->SetLocalPosition({0, 1, 0});
+    EXPECT_EQ(root->worldStamp(), rootStamp);
+    EXPECT_NE(child->worldStamp(), childStamp);
+
+    childStamp = child->worldStamp();
+    child->SetParent(other);
+    EXPECT_NE(child->worldStamp(), childStamp);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,1 +1,0 @@
-// The test support library; TestWorld lives beside this file.
