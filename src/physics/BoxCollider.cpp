@@ -1,0 +1,85 @@
+#include "physics/BoxCollider.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "physics/ColliderSync.h"
+#include "physics/Physics.h"
+
+namespace physics {
+
+namespace {
+
+engine::Vector3 Abs(const engine::Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+}  // namespace
+
+BoxCollider::~BoxCollider() { Unregister(); }
+
+void BoxCollider::SetCenter(const engine::Vector3& center) {
+    center_ = center;
+    if (registered()) PushPose();
+}
+
+void BoxCollider::SetSize(const engine::Vector3& size) {
+    size_ = size;
+    if (registered()) PushPose();
+}
+
+std::string_view BoxCollider::tag() const {
+    if (registered()) return Physics::DefaultWorld().GetTag(id_);
+    if (ownTag_) return *ownTag_;
+    return gameObject() != nullptr ? std::string_view(gameObject()->tag()) : std::string_view("Untagged");
+}
+
+void BoxCollider::SetTag(std::string tag) {
+    ownTag_ = std::move(tag);
+    RefreshTag();
+}
+
+void BoxCollider::RefreshTag() {
+    if (registered()) Physics::DefaultWorld().SetTag(id_, EffectiveTag());
+}
+
+std::string BoxCollider::EffectiveTag() const {
+    if (ownTag_) return *ownTag_;
+    return gameObject() != nullptr ? gameObject()->tag() : std::string("Untagged");
+}
+
+void BoxCollider::OnEnable() { Register(); }
+
+void BoxCollider::OnDisable() { Unregister(); }
+
+void BoxCollider::OnDestroy() { Unregister(); }
+
+void BoxCollider::Register() {
+    if (registered()) return;
+    const std::string tag = EffectiveTag();
+    id_ = Physics::DefaultWorld().AddBox({.tag = tag, .userData = gameObject(), .collider = this});
+    syncedHalfExtents_ = {-1, -1, -1};
+    PushPose();
+    ColliderSync::Default().Add(*this);
+}
+
+void BoxCollider::Unregister() {
+    if (!registered()) return;
+    ColliderSync::Default().Remove(*this);
+    Physics::DefaultWorld().Remove(id_);
+    id_ = ColliderId{};
+}
+
+void BoxCollider::PushPose() {
+    const engine::Transform& t = *transform();
+    PhysicsWorld& world = Physics::DefaultWorld();
+    const engine::Vector3 halfExtents = Abs(engine::Vector3::Scale(size_, t.lossyScale())) * 0.5f;
+    if (!(halfExtents == syncedHalfExtents_)) {
+        world.SetHalfExtents(id_, halfExtents);
+        syncedHalfExtents_ = halfExtents;
+    }
+    world.SetPose(id_, t.TransformPoint(center_), t.rotation());
+    syncedStamp_ = t.worldStamp();
+}
+
+}  // namespace physics

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/math/Vector3.h"
+#include "physics/ColliderId.h"
+
+namespace physics {
+
+// A box in the default physics world that follows its object's transform.
+// It takes part in queries while enabled and active; its pose is brought up
+// to date before each query, and only when some transform changed. Its hits
+// carry it as `collider` and its GameObject as `userData`.
+class BoxCollider : public engine::Component {
+public:
+    ~BoxCollider() override;
+
+    // In the object's local space, like the transform's scale.
+    const engine::Vector3& center() const { return center_; }
+    void SetCenter(const engine::Vector3& center);
+    const engine::Vector3& size() const { return size_; }
+    void SetSize(const engine::Vector3& size);
+
+    // The collider's own tag when it has one, otherwise its object's tag as
+    // it was when the collider was enabled (RefreshTag re-reads it).
+    std::string_view tag() const;
+    void SetTag(std::string tag);
+    void RefreshTag();
+
+    ColliderId colliderId() const { return id_; }
+    bool registered() const { return !id_.isNull(); }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class ColliderSync;
+
+    void Register();
+    void Unregister();
+    // Pushes the transform's current pose into the world.
+    void PushPose();
+    std::string EffectiveTag() const;
+
+    engine::Vector3 center_ = engine::Vector3::zero();
+    engine::Vector3 size_ = engine::Vector3::one();
+    std::optional<std::string> ownTag_;
+    ColliderId id_;
+    std::uint64_t syncedStamp_ = 0;
+    engine::Vector3 syncedHalfExtents_;
+    std::size_t syncSlot_ = 0;
+};
+
+}  // namespace physics

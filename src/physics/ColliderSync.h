@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace physics {
+
+class BoxCollider;
+class PhysicsWorld;
+
+// The registered BoxColliders of the default world. Before each query it
+// pushes the poses of those whose transform moved; when no transform changed
+// anywhere since the last query, it does nothing at all.
+class ColliderSync {
+public:
+    static ColliderSync& Default();
+
+    void Add(BoxCollider& collider);
+    void Remove(BoxCollider& collider);
+    void SyncAll();
+    std::size_t count() const { return colliders_.size(); }
+
+private:
+    explicit ColliderSync(PhysicsWorld& world);
+
+    PhysicsWorld& world_;
+    std::vector<BoxCollider*> colliders_;
+    std::uint64_t seenChangeCount_ = UINT64_MAX;
+};
+
+}  // namespace physics

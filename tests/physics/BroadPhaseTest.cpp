@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "physics/PhysicsWorld.h"
+#include "physics/RayBoxIntersection.h"
+
+namespace physics {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+class Lcg {
+public:
+    explicit Lcg(std::uint64_t seed) : state_(seed) {}
+    float Uniform(float lo, float hi) {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+struct Box {
+    ColliderId id;
+    Vector3 center;
+    Quaternion rotation;
+    Vector3 halfExtents;
+};
+
+struct Scene {
+    PhysicsWorld world;
+    std::vector<Box> boxes;
+    Lcg rng{12345};
+
+    Box RandomPose(Box box) {
+        box.center = {rng.Uniform(-2, 2), rng.Uniform(-3, 3), rng.Uniform(-2, 2)};
+        box.rotation = Quaternion::Euler(rng.Uniform(0, 360), rng.Uniform(0, 360), rng.Uniform(0, 360));
+        return box;
+    }
+
+    explicit Scene(int count) {
+        for (int i = 0; i < count; ++i) {
+            Box box;
+            // Every tenth box spans many cells and so is kept out of the grid.
+            const float scale = i % 10 == 0 ? 1.5f : 0.15f;
+            box.halfExtents = {rng.Uniform(0.02f, scale), rng.Uniform(0.02f, scale), rng.Uniform(0.02f, scale)};
+            box = RandomPose(box);
+            box.id = world.AddBox({.center = box.center, .rotation = box.rotation, .halfExtents = box.halfExtents});
+            boxes.push_back(box);
+        }
+    }
+
+    // Every box tested, no broad phase.
+    std::vector<std::pair<float, ColliderId>> BruteForce(Vector3 origin, Vector3 direction, float maxDistance) const {
+        std::vector<std::pair<float, ColliderId>> found;
+        for (const Box& box : boxes) {
+            RayBoxContact contact;
+            BoxShape shape = BoxShape::FromPose(box.center, box.rotation, box.halfExtents);
+            if (IntersectRayBox(shape, origin, direction.normalized(), WorldSettings{}.skin, contact) ==
+                    RayBoxResult::Hit &&
+                contact.distance <= maxDistance)
+                found.push_back({contact.distance, box.id});
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return found;
+    }
+
+    void ExpectSameAsBruteForce(int rays, std::size_t bufferSize) {
+        std::vector<RaycastHit> hits(bufferSize);
+        for (int r = 0; r < rays; ++r) {
+            Vector3 origin{rng.Uniform(-4, 4), rng.Uniform(-5, 5), rng.Uniform(-4, 4)};
+            Vector3 direction{rng.Uniform(-1, 1), rng.Uniform(-1, 1), rng.Uniform(-1, 1)};
+            float maxDistance = rng.Uniform(0.5f, 12.0f);
+            auto expected = BruteForce(origin, direction, maxDistance);
+            int count = world.RaycastNonAlloc(origin, direction, hits, maxDistance);
+            ASSERT_EQ(count, static_cast<int>(std::min(expected.size(), bufferSize))) << "ray " << r;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(hits[i].colliderId, expected[i].second) << "ray " << r << " hit " << i;
+                EXPECT_NEAR(hits[i].distance, expected[i].first, 1e-4f);
+            }
+        }
+    }
+};
+
+TEST(BroadPhase, FindsWhatTestingEveryBoxFinds) {
+    Scene scene(300);
+    scene.ExpectSameAsBruteForce(400, 64);
+}
+
+TEST(BroadPhase, ASmallBufferKeepsWhatTestingEveryBoxRanksNearest) {
+    Scene scene(300);
+    scene.ExpectSameAsBruteForce(400, 2);
+}
+
+TEST(BroadPhase, StaysRightWhileBoxesMoveAndToggle) {
+    Scene scene(200);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t i = round % 2; i < scene.boxes.size(); i += 2) {
+            scene.boxes[i] = scene.RandomPose(scene.boxes[i]);
+            scene.world.SetPose(scene.boxes[i].id, scene.boxes[i].center, scene.boxes[i].rotation);
+        }
+        // Boxes that leave take their place in the brute-force list with them.
+        Box removed = scene.boxes.back();
+        scene.boxes.pop_back();
+        scene.world.SetEnabled(removed.id, false);
+        scene.ExpectSameAsBruteForce(100, 16);
+        scene.world.Remove(removed.id);
+        scene.ExpectSameAsBruteForce(20, 16);
+    }
+}
+
+TEST(BroadPhase, SyncsManyPosesAtOnce) {
+    Scene scene(100);
+    std::vector<ColliderId> ids;
+    std::vector<Pose> poses;
+    for (Box& box : scene.boxes) {
+        box = scene.RandomPose(box);
+        ids.push_back(box.id);
+        poses.push_back({box.center, box.rotation});
+    }
+    scene.world.SetPoses(ids, poses);
+    scene.ExpectSameAsBruteForce(200, 16);
+}
+
+}  // namespace
+}  // namespace physics
