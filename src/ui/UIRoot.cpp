@@ -1,0 +1,3 @@
+#include "ui/UIRoot.h"
+
+UIRoot* UIRoot::main = nullptr;
