@@ -1,0 +1,182 @@
+#include "render/ui/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace uikit::Icons {
+namespace {
+
+using engine::Color;
+using engine::Vector2;
+
+struct Frame {
+    Vector2 origin;
+    float side = 0;
+    Vector2 Map(Vector2 unit) const { return origin + unit * side; }
+};
+
+// One pixel row of a shape: the inner pixels solid, the two end pixels at their
+// coverage, so slanted and curved edges stay smooth without a texture.
+void AddSpan(render::DrawList2D& list, float x0, float x1, float row, const Color& color) {
+    if (x1 - x0 <= 1e-3f) return;
+    auto quad = [&](float left, float right, float coverage) {
+        if (right - left <= 0 || coverage <= 0) return;
+        render::Quad2D q;
+        q.rect = {left, row, right - left, 1};
+        q.color = color.WithAlpha(color.a * std::min(coverage, 1.0f));
+        list.AddQuad(q);
+    };
+    float left = std::floor(x0), right = std::floor(x1);
+    if (left == right) return quad(left, left + 1, x1 - x0);
+    quad(left, left + 1, left + 1 - x0);
+    quad(left + 1, right, 1);
+    quad(right, right + 1, x1 - right);
+}
+
+void AddPolygon(render::DrawList2D& list, const std::vector<Vector2>& points, const Color& color) {
+    if (points.size() < 3) return;
+    float yMin = points[0].y, yMax = points[0].y;
+    for (const auto& p : points) {
+        yMin = std::min(yMin, p.y);
+        yMax = std::max(yMax, p.y);
+    }
+    for (float row = std::floor(yMin); row < yMax; row += 1) {
+        float y = row + 0.5f;
+        if (y < yMin || y > yMax) continue;
+        float x0 = 1e30f, x1 = -1e30f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            Vector2 a = points[i], b = points[(i + 1) % points.size()];
+            if ((y < std::min(a.y, b.y)) || (y > std::max(a.y, b.y)) || a.y == b.y) continue;
+            float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+        if (x0 < x1) AddSpan(list, x0, x1, row, color);
+    }
+}
+
+void AddRing(render::DrawList2D& list, Vector2 c, float outer, float inner, float clipX, const Color& color) {
+    for (float row = std::floor(c.y - outer); row < c.y + outer; row += 1) {
+        float dy = row + 0.5f - c.y;
+        if (std::fabs(dy) >= outer) continue;
+        float xo = std::sqrt(outer * outer - dy * dy);
+        auto span = [&](float x0, float x1) { AddSpan(list, std::max(x0, clipX), x1, row, color); };
+        if (std::fabs(dy) < inner) {
+            float xi = std::sqrt(inner * inner - dy * dy);
+            span(c.x - xo, c.x - xi);
+            span(c.x + xi, c.x + xo);
+        } else {
+            span(c.x - xo, c.x + xo);
+        }
+    }
+}
+
+void AddShape(render::DrawList2D& list, const IconShape& s, const Frame& f, const Color& color) {
+    switch (s.kind) {
+        case IconShape::Kind::Box: {
+            render::Quad2D q;
+            Vector2 p = f.Map({s.box.x, s.box.y});
+            q.rect = {p.x, p.y, s.box.width * f.side, s.box.height * f.side};
+            q.color = color;
+            if (s.cornerRadius > 0) {
+                q.shape = render::SpriteShape::RoundedRect;
+                q.cornerRadius = s.cornerRadius * f.side;
+            }
+            list.AddQuad(q);
+            break;
+        }
+        case IconShape::Kind::Disc: {
+            render::Quad2D q;
+            Vector2 p = f.Map(s.center - Vector2{s.radius, s.radius});
+            q.rect = {p.x, p.y, 2 * s.radius * f.side, 2 * s.radius * f.side};
+            q.color = color;
+            q.shape = render::SpriteShape::Circle;
+            list.AddQuad(q);
+            break;
+        }
+        case IconShape::Kind::Polygon: {
+            std::vector<Vector2> mapped;
+            for (const auto& p : s.points) mapped.push_back(f.Map(p));
+            AddPolygon(list, mapped, color);
+            break;
+        }
+        case IconShape::Kind::Ring: {
+            float clipX = s.clipMinX < 0 ? -1e30f : f.Map({s.clipMinX, 0}).x;
+            AddRing(list, f.Map(s.center), s.radius * f.side, s.innerRadius * f.side, clipX, color);
+            break;
+        }
+    }
+}
+
+bool InConvexPolygon(const std::vector<Vector2>& points, Vector2 p) {
+    bool positive = false, negative = false;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector2 a = points[i], b = points[(i + 1) % points.size()];
+        float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        positive |= cross > 0;
+        negative |= cross < 0;
+    }
+    return !(positive && negative);
+}
+
+bool InShape(const IconShape& s, Vector2 p) {
+    switch (s.kind) {
+        case IconShape::Kind::Box: {
+            Vector2 half{s.box.width * 0.5f, s.box.height * 0.5f};
+            float r = std::min({s.cornerRadius, half.x, half.y});
+            float qx = std::fabs(p.x - (s.box.x + half.x)) - (half.x - r);
+            float qy = std::fabs(p.y - (s.box.y + half.y)) - (half.y - r);
+            float outside = Vector2{std::max(qx, 0.0f), std::max(qy, 0.0f)}.magnitude();
+            return outside + std::min(std::max(qx, qy), 0.0f) - r <= 0;
+        }
+        case IconShape::Kind::Disc: return Vector2::Distance(p, s.center) <= s.radius;
+        case IconShape::Kind::Polygon: return InConvexPolygon(s.points, p);
+        case IconShape::Kind::Ring: {
+            float d = Vector2::Distance(p, s.center);
+            return d <= s.radius && d >= s.innerRadius && p.x >= s.clipMinX;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void Add(render::DrawList2D& list, Icon icon, const render::Rect& rect, const Color& color) {
+    float side = std::min(rect.width, rect.height);
+    if (side <= 0 || color.a <= 0) return;
+    Frame frame{{rect.x + (rect.width - side) * 0.5f, rect.y + (rect.height - side) * 0.5f}, side};
+    for (const auto& shape : Shapes(icon)) AddShape(list, shape, frame, color);
+}
+
+bool Covers(Icon icon, Vector2 unitPoint) {
+    for (const auto& shape : Shapes(icon)) {
+        if (InShape(shape, unitPoint)) return true;
+    }
+    return false;
+}
+
+render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
+    int size = std::clamp(sizePixels, 1, 1024);
+    constexpr int kSamples = 4;
+    std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    Vector2 unit{(x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size};
+                    hits += Covers(icon, unit) ? 1 : 0;
+                }
+            }
+            float coverage = static_cast<float>(hits) / (kSamples * kSamples);
+            uint8_t* px = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            px[0] = static_cast<uint8_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 255));
+            px[1] = static_cast<uint8_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 255));
+            px[2] = static_cast<uint8_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 255));
+            px[3] = static_cast<uint8_t>(std::lround(std::clamp(color.a * coverage, 0.0f, 1.0f) * 255));
+        }
+    }
+    return std::make_shared<render::Texture>(size, size, std::move(rgba));
+}
+
+}  // namespace uikit::Icons

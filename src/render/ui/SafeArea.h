@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "render/DrawList2D.h"
+
+namespace uikit {
+
+// Fits its RectTransform to the device safe area (notches, rounded corners, system
+// bars), wherever it sits in the tree. The UI system refits it every frame, so a
+// rotation or a changed inset needs nothing more.
+class SafeArea final : public engine::Component {
+public:
+    void Apply();
+    // The safe area as a screen rectangle in pixels.
+    void ApplyTo(const render::Rect& safeScreenRect);
+
+protected:
+    void Awake() override;
+};
+
+}  // namespace uikit

@@ -1,0 +1,124 @@
+#include "render/ui/UITree.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "render/ui/Graphic.h"
+#include "render/ui/LayoutGroup.h"
+#include "render/ui/PointerEvents.h"
+#include "render/ui/RectMask.h"
+#include "render/ui/SafeArea.h"
+#include "render/ui/UIGroup.h"
+
+namespace uikit::UITree {
+namespace {
+
+using engine::GameObject;
+
+bool Masks(const GameObject& object) {
+    const RectMask* mask = object.GetComponent<RectMask>();
+    return mask && mask->enabled();
+}
+
+ResolvedRect ResolveChild(const GameObject& object, const ResolvedRect& parent) {
+    const RectTransform* rect = object.GetComponent<RectTransform>();
+    return rect ? rect->ResolveUnder(parent) : parent;
+}
+
+float GroupAlpha(const GameObject& object) {
+    float alpha = 1.0f;
+    for (const UIGroup* g : object.GetComponents<UIGroup>()) {
+        if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    }
+    return alpha;
+}
+
+bool BlocksRaycasts(const GameObject& object) {
+    for (const UIGroup* g : object.GetComponents<UIGroup>()) {
+        if (g->enabled() && !g->blocksRaycasts) return false;
+    }
+    return true;
+}
+
+template <class F>
+void ForEachChild(const GameObject& object, F&& visit) {
+    engine::Transform* t = object.transform();
+    for (int i = 0; i < t->childCount(); ++i) visit(*t->GetChild(i)->gameObject());
+}
+
+void DrawObject(GameObject& object, const ResolvedRect& parent, float parentAlpha, render::DrawList2D& list) {
+    if (!object.activeSelf()) return;
+    float alpha = parentAlpha * GroupAlpha(object);
+    if (alpha <= 0.0f) return;
+    ResolvedRect rect = ResolveChild(object, parent);
+    DrawContext context{list, rect, alpha};
+    for (const Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->enabled()) graphic->Draw(context);
+    }
+    bool masks = Masks(object);
+    if (masks) list.PushClip(rect.screen());
+    ForEachChild(object, [&](GameObject& child) { DrawObject(child, rect, alpha, list); });
+    if (masks) list.PopClip();
+}
+
+void RaycastObject(GameObject& object, const ResolvedRect& parent, engine::Vector2 p, Graphic*& hit) {
+    if (!object.activeSelf() || !BlocksRaycasts(object)) return;
+    ResolvedRect rect = ResolveChild(object, parent);
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(rect, p)) hit = graphic;
+    }
+    if (Masks(object) && !rect.screen().Contains(p)) return;
+    ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, p, hit); });
+}
+
+// Post-order fits sizes from the leaves up; the pre-order pass then places children
+// inside the sizes their parents ended with.
+void LayoutObject(GameObject& object, bool leavesFirst) {
+    if (!object.activeSelf()) return;
+    if (!leavesFirst) {
+        if (SafeArea* safe = object.GetComponent<SafeArea>(); safe && safe->enabled()) safe->Apply();
+    }
+    LayoutGroup* layout = object.GetComponent<LayoutGroup>();
+    bool apply = layout && layout->enabled();
+    if (apply && !leavesFirst) layout->Apply();
+    ForEachChild(object, [&](GameObject& child) { LayoutObject(child, leavesFirst); });
+    if (apply && leavesFirst) layout->Apply();
+}
+
+ResolvedRect RootRect(const GameObject& root) {
+    const RectTransform* rect = root.GetComponent<RectTransform>();
+    return rect ? rect->Resolve() : ResolvedRect{};
+}
+
+}  // namespace
+
+void Draw(GameObject& root, render::DrawList2D& list) {
+    ResolvedRect frame = RootRect(root);
+    DrawObject(root, frame, 1.0f, list);
+}
+
+Graphic* Raycast(GameObject& root, engine::Vector2 screenPoint) {
+    Graphic* hit = nullptr;
+    RaycastObject(root, RootRect(root), screenPoint, hit);
+    return hit;
+}
+
+void ApplyLayout(GameObject& root) {
+    LayoutObject(root, false);
+    LayoutObject(root, true);
+    LayoutObject(root, false);
+}
+
+engine::Component* FindHandler(GameObject* from, bool drag) {
+    for (engine::Transform* t = from ? from->transform() : nullptr; t; t = t->parent()) {
+        for (engine::Component* c : t->gameObject()->components()) {
+            auto* handler = dynamic_cast<PointerHandler*>(c);
+            if (!handler || !c->alive() || !c->isActiveAndEnabled()) continue;
+            if (drag ? handler->HandlesDrag() : handler->HandlesPress()) return c;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace uikit::UITree

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+#include "render/DrawList2D.h"
+#include "render/ui/RectTransform.h"
+
+namespace engine {
+class Component;
+class GameObject;
+}  // namespace engine
+
+namespace uikit {
+
+class Graphic;
+
+// The walks the UI system makes over one canvas tree, in drawing order.
+namespace UITree {
+
+void Draw(engine::GameObject& root, render::DrawList2D& list);
+// The last (topmost) graphic hit in the tree, or null.
+Graphic* Raycast(engine::GameObject& root, engine::Vector2 screenPoint);
+void ApplyLayout(engine::GameObject& root);
+// The first enabled component on the object or above it that is a PointerHandler
+// taking presses (or drags).
+engine::Component* FindHandler(engine::GameObject* from, bool drag);
+
+}  // namespace UITree
+}  // namespace uikit
