@@ -7,6 +7,8 @@
 #include "app/AudioFrameSystem.h"
 #include "app/QuitSignals.h"
 #include "app/FrameSystems.h"
+#include "app/ProgressTransfer.h"
+#include "app/ServiceStartup.h"
 #include "app/scenes/Scenes.h"
 #include "engine/AudioSystem.h"
 #include "engine/Device.h"
@@ -20,6 +22,7 @@
 #include "render/gl/GLRenderer.h"
 #include "render/scene/RenderSystem.h"
 #include "render/scene/SdlPlatform.h"
+#include "sdk/SdkSettings.h"
 
 namespace app {
 
@@ -35,6 +38,8 @@ Runner::~Runner() { Stop(); }
 int Runner::Run() {
     InstallQuitSignalHandlers();
     if (!SetUpDevice()) return 2;
+    if (!options_.exportProgress.empty()) return ExportProgress(options_.exportProgress);
+    if (!options_.importProgress.empty()) return ImportProgress(options_.importProgress);
     if (!StartEngine()) return 1;
     RegisterScenes();
     engine::SceneManager::LoadScene(kLoadingSceneIndex);
@@ -60,6 +65,11 @@ bool Runner::SetUpDevice() {
     if (!engine::StoredSettings::Instance().Open(device.DataFolder())) {
         engine::Log::Error("the stored settings work in memory only this run");
     }
+    sdk::SdkSettings settings = options_.dataDir.empty() ? sdk::SdkSettings::LocalDefaults()
+                                                         : sdk::SdkSettings::InFolder(options_.dataDir);
+    settings.remoteConfigPath = options_.remoteConfig;
+    settings.serverRoot = options_.server;
+    sdk::Configure(settings);
     return true;
 }
 
@@ -137,6 +147,9 @@ void Runner::Stop() {
         for (auto& system : systems_) engine_->RemoveSystem(*system);
     }
     engine::WebRequest::Shutdown();
+    // A clean exit keeps every value written this run, whatever the save cadence.
+    ServiceStartup::SaveNow();
+    ServiceStartup::Shutdown();
     engine::StoredSettings::Instance().Flush();
     systems_.clear();
     renderSystem_.reset();
