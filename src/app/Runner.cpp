@@ -20,6 +20,7 @@
 #include "render/Renderer.h"
 #include "render/Window.h"
 #include "render/gl/GLRenderer.h"
+#include "render/ui/UISystem.h"
 #include "render/scene/RenderSystem.h"
 #include "render/scene/SdlPlatform.h"
 #include "sdk/SdkSettings.h"
@@ -101,6 +102,10 @@ bool Runner::StartEngine() {
                                   window_ ? window_->drawableHeight() : options_.height);
     renderSystem_ = std::make_unique<render::RenderSystem>(std::move(renderer), window_.get(), options_.width,
                                                            options_.height);
+    // The UI adds itself to the running engine; it must come before drawing so the
+    // overlay shows this frame's screens.
+    ui_ = std::make_unique<uikit::UISystem>();
+    renderSystem_->SetOverlay(&ui_->drawList());
     systems_ = CreateFrameSystems(*renderSystem_);
     systems_.push_back(std::make_unique<AudioFrameSystem>());
     for (auto& system : systems_) engine_->AddSystem(*system);
@@ -153,6 +158,7 @@ void Runner::Stop() {
     engine::StoredSettings::Instance().Flush();
     systems_.clear();
     renderSystem_.reset();
+    ui_.reset();
     engine_.reset();
     engine::AudioSystem::Instance().CloseDevice();
     window_.reset();

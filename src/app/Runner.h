@@ -13,6 +13,9 @@ namespace render {
 class Window;
 class RenderSystem;
 }
+namespace uikit {
+class UISystem;
+}
 
 namespace app {
 
@@ -39,6 +42,7 @@ private:
     bool stopped_ = false;
     std::unique_ptr<render::Window> window_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<uikit::UISystem> ui_;
     std::unique_ptr<render::RenderSystem> renderSystem_;
     std::vector<std::unique_ptr<engine::EngineSystem>> systems_;
 };

@@ -10,6 +10,7 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "frame/EngineEventsHelper.h"
+#include "sdk/SdkSettings.h"
 #include "storage/DataStorage.h"
 #include "storage/GameCounter.h"
 #include "storage/SessionCounter.h"
@@ -52,7 +53,12 @@ void ServiceStartup::StartRemoteValues() {
 
 bool ServiceStartup::remoteValuesLoaded() { return remote_ && remote_->loaded(); }
 
-double ServiceStartup::RemoteWaitSeconds() { return SessionCounter::sessionId() == 1 ? 2.0 : 1.5; }
+double ServiceStartup::RemoteWaitSeconds() {
+    // With no remote source configured there is nothing to wait for.
+    sdk::SdkSettings settings = sdk::Settings();
+    if (settings.remoteConfigPath.empty() && settings.serverRoot.empty()) return 0.0;
+    return SessionCounter::sessionId() == 1 ? 2.0 : 1.5;
+}
 
 void ServiceStartup::SaveNow() { Zentro::DataStorage::Save(true); }
 

@@ -10,6 +10,12 @@
 #include "render/scene/MeshRenderer.h"
 #include "render/scene/RenderSystem.h"
 #include "render/scene/SharedMeshes.h"
+#include "render/ui/Button.h"
+#include "render/ui/IconImage.h"
+#include "render/ui/Image.h"
+#include "render/ui/Label.h"
+#include "render/ui/UIObjects.h"
+#include "tween/TransformTweens.h"
 
 namespace app {
 
@@ -73,14 +79,53 @@ void BuildCamera() {
     GameObject* camera = GameObject::Create("Main Camera");
     // Looks down at the column's middle from above its side, so the top reads as well as the faces.
     const Quaternion pitch = Quaternion::Euler(24.0f, 0, 0);
-    const Vector3 target{0, 1.45f, 0};
+    const Vector3 target{0, 1.75f, 0};
     camera->transform()->SetPosition(target - pitch * Vector3::forward() * 10.0f);
     camera->transform()->SetRotation(pitch);
     auto* component = camera->AddComponent<render::CameraComponent>();
     component->orthographicSize = 2.9f;
 }
 
-void BuildColumn() {
+GameObject* BuildColumn();
+
+uikit::Label* AddLabel(uikit::RectTransform* parent, const std::string& text, float size, engine::Vector2 anchor,
+                       engine::Vector2 boxSize, engine::Vector2 position) {
+    auto* rect = uikit::CreateUIObject("Label", parent);
+    rect->Place(anchor, boxSize, position);
+    auto* label = rect->gameObject()->AddComponent<uikit::Label>();
+    label->text = text;
+    label->fontSize = size;
+    return label;
+}
+
+// The title and a button that punches the column when pressed.
+void BuildOverlay(GameObject* column) {
+    uikit::Canvas* canvas = uikit::CreateCanvas("Canvas");
+    auto* root = canvas->GetComponent<uikit::RectTransform>();
+    AddLabel(root, "<size=120><color=#FFD166>TURN</color>STACK</size><br>turn, flip and drop", 56, {0.5f, 1.0f},
+             {1000, 300}, {0, -170});
+
+    auto* buttonRect = uikit::CreateUIObject("Button", root);
+    buttonRect->Place({0.5f, 0.0f}, {520, 160}, {0, 260});
+    auto* panel = buttonRect->gameObject()->AddComponent<uikit::Image>();
+    panel->shape = render::SpriteShape::RoundedRect;
+    panel->cornerRadius = 80;
+    panel->color = *Color::FromHex("#FF6B6B");
+    auto* button = buttonRect->gameObject()->AddComponent<uikit::Button>();
+
+    auto* iconRect = uikit::CreateUIObject("Icon", buttonRect);
+    iconRect->Place({0.0f, 0.5f}, {90, 90}, {110, 0});
+    iconRect->gameObject()->AddComponent<uikit::IconImage>()->icon = uikit::Icon::Play;
+    AddLabel(buttonRect, "PLAY", 72, {0.5f, 0.5f}, {300, 120}, {40, 0})->bold = true;
+
+    engine::Handle<GameObject> target(column);
+    button->onClick.Add(button, [target, buttonRect] {
+        if (GameObject* c = target.get()) tween::DOPunchScale(c->transform(), Vector3{0.15f, 0.15f, 0.15f}, 0.5f);
+        tween::DOPunchScale(buttonRect->transform(), Vector3{0.12f, 0.12f, 0}, 0.35f);
+    });
+}
+
+GameObject* BuildColumn() {
     const std::array<Color, 4> colors = {*Color::FromHex("#FF6B6B"), *Color::FromHex("#4ECDC4"),
                                          *Color::FromHex("#FFD166"), *Color::FromHex("#9B5DE5")};
     std::array<render::MaterialPtr, 4> bodies;
@@ -108,6 +153,7 @@ void BuildColumn() {
     floor->AddComponent<render::MeshRenderer>(
         render::SharedMeshes().Get("floor-disc", [] { return render::MeshBuilder::Cylinder(0.55f, 0.1f, 48); }),
         floorMaterial);
+    return column;
 }
 
 }  // namespace
@@ -116,7 +162,7 @@ void BuildGameScene() {
     static render::GradientBackground background(*Color::FromHex("#1D2B53"), *Color::FromHex("#7E5BA6"));
     if (auto* system = render::RenderSystem::Current()) system->SetBackground(&background);
     BuildCamera();
-    BuildColumn();
+    BuildOverlay(BuildColumn());
 }
 
 }  // namespace app
