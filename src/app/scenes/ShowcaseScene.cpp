@@ -79,7 +79,7 @@ void BuildCamera() {
     GameObject* camera = GameObject::Create("Main Camera");
     // Looks down at the column's middle from above its side, so the top reads as well as the faces.
     const Quaternion pitch = Quaternion::Euler(24.0f, 0, 0);
-    const Vector3 target{0, 1.75f, 0};
+    const Vector3 target{0, 1.55f, 0};
     camera->transform()->SetPosition(target - pitch * Vector3::forward() * 10.0f);
     camera->transform()->SetRotation(pitch);
     auto* component = camera->AddComponent<render::CameraComponent>();
@@ -106,7 +106,7 @@ void BuildOverlay(GameObject* column) {
              {1000, 300}, {0, -170});
 
     auto* buttonRect = uikit::CreateUIObject("Button", root);
-    buttonRect->Place({0.5f, 0.0f}, {520, 160}, {0, 260});
+    buttonRect->Place({0.5f, 0.0f}, {520, 160}, {0, 220});
     auto* panel = buttonRect->gameObject()->AddComponent<uikit::Image>();
     panel->shape = render::SpriteShape::RoundedRect;
     panel->cornerRadius = 80;
@@ -138,7 +138,7 @@ GameObject* BuildColumn() {
     column->transform()->SetPosition(Vector3{0, 0.2f, 0});
     column->transform()->SetRotation(Quaternion::Euler(0, 35.0f, 0));
     column->AddComponent<Spinner>();
-    const int layers = 16;
+    const int layers = 14;
     for (int layer = 0; layer < layers; ++layer) {
         for (int cell = 0; cell < 4; ++cell) {
             float x = (cell & 1) ? kBrick * 0.5f : -kBrick * 0.5f;
