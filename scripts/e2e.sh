@@ -6,6 +6,8 @@ if ! command -v xvfb-run >/dev/null 2>&1 && [[ -z "${DISPLAY:-}" ]]; then
   echo "e2e: no display and no Xvfb; skipped"
   exit 0
 fi
+# Xvfb machines have no sound card; the dummy driver keeps the log readable.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 out="${E2E_OUT:-build/e2e}"
 mkdir -p "$out"
 data=$(mktemp -d)
