@@ -12,6 +12,13 @@ out="${E2E_OUT:-build/e2e}"
 mkdir -p "$out"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-xvfb-run -a -s "-screen 0 720x1280x24" build/bin/turnstack --frames 60 --data-dir "$data" --screenshot "$out/showcase.png"
+run() {
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 720x1280x24" "$@"
+  else
+    "$@"
+  fi
+}
+run build/bin/turnstack --frames 60 --data-dir "$data" --screenshot "$out/showcase.png"
 python3 scripts/check_png.py "$out/showcase.png"
 echo "e2e: screenshots in $out"
