@@ -143,6 +143,15 @@ void World::SetEnabled(Component& component, bool enabled) {
     }
 }
 
+// An object whose destruction is already requested (itself or through a parent) ends
+// this frame; starting it would let it subscribe to things it never unsubscribes from.
+bool World::DestructionPending(const GameObject& object) {
+    for (const Transform* t = object.transform(); t; t = t->parent()) {
+        if (t->gameObject()->destroyRequested_) return true;
+    }
+    return false;
+}
+
 void World::RunStarts() {
     if (pendingStart_.empty()) return;
     std::vector<Handle<Component>> due;
@@ -151,7 +160,7 @@ void World::RunStarts() {
     for (auto& handle : due) {
         Component* c = handle.get();
         if (!c || c->started_) continue;
-        if (!c->awoken_ || c->destroyRequested_ || !c->isActiveAndEnabled()) {
+        if (!c->awoken_ || c->destroyRequested_ || !c->isActiveAndEnabled() || DestructionPending(*c->gameObject())) {
             notYet.push_back(handle);
             continue;
         }

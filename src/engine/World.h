@@ -60,6 +60,7 @@ public:
 private:
     friend class Component;
 
+    static bool DestructionPending(const GameObject& object);
     void Wake(Component& component);
     void Activate(Component& component);
     void Deactivate(Component& component);

@@ -129,6 +129,15 @@ TEST_F(GameObjectTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
     EXPECT_EQ(spawner->spawned->updates, 1);
 }
 
+TEST_F(GameObjectTest, AnObjectWhoseParentIsBeingDestroyedNeverStarts) {
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", parent->transform());
+    child->AddComponent<Tracer>(&journal);
+    Destroy(parent);  // before the child's first frame
+    Tick();
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"child Awake", "child OnEnable", "child OnDisable", "child OnDestroy"}));
+}
+
 TEST_F(GameObjectTest, ActivationDrivesEnableHooksThroughTheHierarchy) {
     GameObject* parent = GameObject::Create("parent");
     GameObject* child = GameObject::Create("child", parent->transform());
