@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Quaternion.h"
@@ -273,19 +274,28 @@ void BM_Ours_TurnTower(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 
-void TowerArgs(benchmark::internal::Benchmark* b) {
-    for (int bricks : {300, 1500})
-        for (int yaw : {0, 37}) b->Args({bricks, yaw});
-    b->ArgNames({"bricks", "yaw"});
+// Each of our runs is registered right before Bullet's on the same tower, so
+// on a shared machine the two meet much the same load and the ratio holds.
+void RegisterTowerBenchmarks() {
+    const std::pair<const char*, Workload> workloads[] = {
+        {"OneRay", Workload::OneRay}, {"StepPass", Workload::StepPass}, {"CheckPass", Workload::CheckPass}};
+    for (const auto& [name, workload] : workloads) {
+        for (int bricks : {300, 1500}) {
+            for (int yaw : {0, 37}) {
+                const Workload w = workload;
+                benchmark::RegisterBenchmark((std::string("BM_Ours/") + name).c_str(),
+                                             [w](benchmark::State& state) { BM_Ours(state, w); })
+                    ->Args({bricks, yaw})
+                    ->ArgNames({"bricks", "yaw"});
+                benchmark::RegisterBenchmark((std::string("BM_Bullet/") + name).c_str(),
+                                             [w](benchmark::State& state) { BM_Bullet(state, w); })
+                    ->Args({bricks, yaw})
+                    ->ArgNames({"bricks", "yaw"});
+            }
+        }
+    }
+    benchmark::RegisterBenchmark("BM_Ours_TurnTower", BM_Ours_TurnTower)->Arg(300)->Arg(1500);
 }
-
-BENCHMARK_CAPTURE(BM_Ours, OneRay, Workload::OneRay)->Apply(TowerArgs);
-BENCHMARK_CAPTURE(BM_Bullet, OneRay, Workload::OneRay)->Apply(TowerArgs);
-BENCHMARK_CAPTURE(BM_Ours, StepPass, Workload::StepPass)->Apply(TowerArgs);
-BENCHMARK_CAPTURE(BM_Bullet, StepPass, Workload::StepPass)->Apply(TowerArgs);
-BENCHMARK_CAPTURE(BM_Ours, CheckPass, Workload::CheckPass)->Apply(TowerArgs);
-BENCHMARK_CAPTURE(BM_Bullet, CheckPass, Workload::CheckPass)->Apply(TowerArgs);
-BENCHMARK(BM_Ours_TurnTower)->Arg(300)->Arg(1500);
 
 // Remembers each run's time so the ours / Bullet ratio can be printed last.
 // With --benchmark_repetitions the medians are compared, which a busy machine
@@ -320,6 +330,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    RegisterTowerBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

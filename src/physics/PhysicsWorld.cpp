@@ -54,6 +54,8 @@ ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
 void PhysicsWorld::Remove(ColliderId id) {
     const std::uint32_t index = Checked(id);
     Unplace(index);
+    ReleaseFrame(bodies_[index].frame);
+    bodies_[index].frame = kNoFrame;
     Slot& slot = slots_[index];
     slot.alive = false;
     slot.userData = nullptr;
@@ -113,11 +115,63 @@ const BoxShape& PhysicsWorld::GetShape(ColliderId id) const { return shapes_[Che
 void PhysicsWorld::WriteBody(std::uint32_t index) {
     const BoxShape& shape = shapes_[index];
     Body& body = bodies_[index];
-    body.axisX = shape.axisX;
-    body.axisY = shape.axisY;
-    body.localCenter = shape.ToLocalDirection(shape.center);
-    body.halfExtents = shape.halfExtents;
-    body.innerExtents = InnerExtents(shape.halfExtents, settings_.skin);
+    body.frame = FrameFor(shape, body.frame);
+    const Frame& frame = frames_[body.frame];
+    const float center[3] = {engine::Vector3::Dot(shape.center, frame.axisX),
+                             engine::Vector3::Dot(shape.center, frame.axisY),
+                             engine::Vector3::Dot(shape.center, frame.axisZ)};
+    const engine::Vector3 innerExtents = InnerExtents(shape.halfExtents, settings_.skin);
+    const float inner[3] = {innerExtents.x, innerExtents.y, innerExtents.z};
+    const float outer[3] = {shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        body.inner[axis] = center[axis] - inner[axis];
+        body.inner[3 + axis] = center[axis] + inner[axis];
+        body.outer[axis] = center[axis] - outer[axis];
+        body.outer[3 + axis] = center[axis] + outer[axis];
+    }
+}
+
+namespace {
+
+bool SameAxes(const engine::Vector3& x, const engine::Vector3& y, const engine::Vector3& z, const BoxShape& shape) {
+    return x == shape.axisX && y == shape.axisY && z == shape.axisZ;
+}
+
+}  // namespace
+
+// Boxes turned alike share a frame; the boxes of a tower are posed one after
+// another with the same turn, so the frame handed out last is the one to try.
+std::uint32_t PhysicsWorld::FrameFor(const BoxShape& shape, std::uint32_t current) {
+    if (current != kNoFrame) {
+        const Frame& frame = frames_[current];
+        if (SameAxes(frame.axisX, frame.axisY, frame.axisZ, shape)) return current;
+        ReleaseFrame(current);
+    }
+    if (lastFrame_ != kNoFrame) {
+        Frame& last = frames_[lastFrame_];
+        if (last.users > 0 && SameAxes(last.axisX, last.axisY, last.axisZ, shape)) {
+            ++last.users;
+            return lastFrame_;
+        }
+    }
+    std::uint32_t index;
+    if (freeFrames_.empty()) {
+        index = static_cast<std::uint32_t>(frames_.size());
+        frames_.emplace_back();
+    } else {
+        index = freeFrames_.back();
+        freeFrames_.pop_back();
+    }
+    frames_[index] = {shape.axisX, shape.axisY, shape.axisZ, 1};
+    for (FramedDirection& entry : framedDirections_)
+        if (entry.frame == index) entry.frame = kNoFrame;
+    lastFrame_ = index;
+    return index;
+}
+
+void PhysicsWorld::ReleaseFrame(std::uint32_t frame) {
+    if (frame == kNoFrame) return;
+    if (--frames_[frame].users == 0) freeFrames_.push_back(frame);
 }
 
 std::string_view PhysicsWorld::Intern(std::string_view tag) {
@@ -191,47 +245,92 @@ std::uint32_t PhysicsWorld::NextStamp() {
     return stamp_;
 }
 
-// One ray, with its origin and direction as last taken into a box frame;
-// reused while the boxes tested share that box's rotation.
+// One ray, with its origin and direction as last taken into a frame;
+// reused while the boxes tested share that frame. `framed` points into the
+// world's cache, whose entry for the current frame is only ever replaced
+// when the query moves on to another frame.
 struct PhysicsWorld::Query {
     engine::Vector3 origin;
     engine::Vector3 direction;
     float maxDistance;
-    const Body* framed = nullptr;
-    engine::Vector3 localOrigin;
-    LocalDirection local;
-
-    void Frame(const Body& body) {
-        if (framed == nullptr || !body.SameRotation(*framed)) Reframe(body);
-    }
-
-    [[gnu::noinline]] void Reframe(const Body& body) {
-        const engine::Vector3 axisZ = body.axisZ();
-        local.Assign(body.axisX, body.axisY, axisZ, direction);
-        localOrigin = {engine::Vector3::Dot(origin, body.axisX), engine::Vector3::Dot(origin, body.axisY),
-                       engine::Vector3::Dot(origin, axisZ)};
-        framed = &body;
-    }
+    std::uint32_t frame = kNoFrame;
+    const FramedDirection* framed = nullptr;
+    float localOrigin[3];
 };
 
-void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collector) const {
-    const Body& body = bodies_[index];
-    query.Frame(body);
-    float distance;
-    int enterAxis;
-    if (IntersectLocalBox(query.localOrigin - body.localCenter, query.local, body.halfExtents, body.innerExtents,
-                          distance, enterAxis) != RayBoxResult::Hit)
-        return;
-    if (distance > query.maxDistance || !collector.Accepts(distance)) return;
+void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
+    const Frame& frame = frames_[frameIndex];
+    query.frame = frameIndex;
+    query.localOrigin[0] = engine::Vector3::Dot(query.origin, frame.axisX);
+    query.localOrigin[1] = engine::Vector3::Dot(query.origin, frame.axisY);
+    query.localOrigin[2] = engine::Vector3::Dot(query.origin, frame.axisZ);
+    for (const FramedDirection& entry : framedDirections_) {
+        if (entry.frame == frameIndex && entry.direction == query.direction) {
+            query.framed = &entry;
+            return;
+        }
+    }
+    FramedDirection& entry = framedDirections_[nextFramedDirection_];
+    nextFramedDirection_ = (nextFramedDirection_ + 1) % kFramedDirections;
+    LocalDirection local;
+    local.Assign(frame.axisX, frame.axisY, frame.axisZ, query.direction);
+    const float inv[3] = {local.inverse.x, local.inverse.y, local.inverse.z};
+    entry.direction = query.direction;
+    entry.frame = frameIndex;
+    for (int axis = 0; axis < 3; ++axis) {
+        entry.inverse[axis] = inv[axis];
+        const bool backward = inv[axis] < 0.0f;
+        entry.nearCorner[axis] = (backward ? 3 : 0) + axis;
+        entry.farCorner[axis] = (backward ? 0 : 3) + axis;
+    }
+    entry.entryNormal[0] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 0);
+    entry.entryNormal[1] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 1);
+    entry.entryNormal[2] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 2);
+    query.framed = &entry;
+}
+
+// Inlined into Test, whose hits mostly are kept: a call would cost more than the filling.
+[[gnu::always_inline]] inline void PhysicsWorld::Record(std::uint32_t index, float distance, int enterAxis,
+                                                        const Query& query, HitCollector& collector) const {
     const Slot& slot = slots_[index];
     RaycastHit& hit = collector.Insert(distance);
     hit.distance = distance;
     hit.point = query.origin + query.direction * distance;
-    hit.normal = EntryNormal(body.axisX, body.axisY, body.axisZ(), query.local, enterAxis);
+    hit.normal = query.framed->entryNormal[enterAxis];
     hit.colliderId = {index, slot.generation};
     hit.collider = slot.collider;
     hit.userData = slot.userData;
     hit.tag = slot.tag;
+}
+
+// The slab test against the inner box decides whether the ray hits; where it
+// enters is measured on the box itself. An origin strictly inside the inner
+// box is exactly a negative entry with a positive exit, so it needs no test
+// of its own. With the corners picked by the direction's signs, each slab
+// takes one subtraction and one product a side.
+void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collector) const {
+    const Body& body = bodies_[index];
+    if (body.frame != query.frame) Reframe(query, body.frame);
+    const float* inner = body.inner;
+    const float* o = query.localOrigin;
+    const float* inv = query.framed->inverse;
+    const int* nearCorner = query.framed->nearCorner;
+    const int* farCorner = query.framed->farCorner;
+    const float enter = std::max(std::max((inner[nearCorner[0]] - o[0]) * inv[0],
+                                          (inner[nearCorner[1]] - o[1]) * inv[1]),
+                                 (inner[nearCorner[2]] - o[2]) * inv[2]);
+    const float exit = std::min(std::min((inner[farCorner[0]] - o[0]) * inv[0],
+                                         (inner[farCorner[1]] - o[1]) * inv[1]),
+                                (inner[farCorner[2]] - o[2]) * inv[2]);
+    if (!(enter >= 0.0f) || !(exit > enter)) return;
+    const float* outer = body.outer;
+    const float nx = (outer[nearCorner[0]] - o[0]) * inv[0];
+    const float ny = (outer[nearCorner[1]] - o[1]) * inv[1];
+    const float nz = (outer[nearCorner[2]] - o[2]) * inv[2];
+    const int enterAxis = nx >= ny ? (nx >= nz ? 0 : 2) : (ny >= nz ? 1 : 2);
+    const float distance = std::max(std::max(std::max(nx, ny), nz), 0.0f);
+    if (distance > query.maxDistance || !collector.Accepts(distance)) return;
+    Record(index, distance, enterAxis, query, collector);
 }
 
 int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::Vector3& direction,
@@ -241,14 +340,18 @@ int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::V
     if (hits.empty() || !(squaredLength > 1e-24f) || !(maxDistance >= 0.0f) || !IsFinite(origin)) return 0;
     // Most callers pass unit directions already; those skip the square root.
     const bool unit = std::fabs(squaredLength - 1.0f) < 1e-6f;
-    Query query{origin, unit ? direction : direction * (1.0f / std::sqrt(squaredLength)), maxDistance, nullptr, {}, {}};
+    Query query;
+    query.origin = origin;
+    query.direction = unit ? direction : direction * (1.0f / std::sqrt(squaredLength));
+    query.maxDistance = maxDistance;
     const std::uint32_t stamp = NextStamp();
     HitCollector collector(hits);
     for (std::uint32_t index : loose_) Test(index, query, collector);
+    Body* bodies = bodies_.data();
     grid_.Walk(origin, query.direction, 0.0f, maxDistance, [&](const UniformGrid::Cell& cell, float tEnter) {
         if (!collector.Accepts(tEnter)) return false;
         grid_.ForEachItem(cell, [&](std::uint32_t index) {
-            std::uint32_t& seen = bodies_[index].stamp;
+            std::uint32_t& seen = bodies[index].stamp;
             if (seen == stamp) return;
             seen = stamp;
             Test(index, query, collector);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <span>
@@ -46,7 +47,7 @@ struct Pose {
 
 // Oriented boxes and ray queries over them. Queries allocate nothing and
 // cost what the cells along the ray hold, not what the world holds.
-// Not thread-safe: a query stamps the boxes it has tested.
+// Not thread-safe: a query stamps the boxes it has tested and caches its direction.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(const WorldSettings& settings = {});
@@ -91,23 +92,37 @@ public:
 
 private:
     static constexpr std::uint32_t kNotLoose = UINT32_MAX;
+    static constexpr std::uint32_t kNoFrame = UINT32_MAX;
 
-    // What a query reads, one cache line a box. The centre is kept in box
-    // axes, so boxes sharing a rotation share the ray's transformed origin too;
-    // the third axis is the cross product of the first two.
-    struct alignas(64) Body {
+    // A rotation shared by the boxes posed with it (a tower's bricks), so a
+    // query takes the ray into it once, not once per box.
+    struct Frame {
         engine::Vector3 axisX;
         engine::Vector3 axisY;
-        engine::Vector3 localCenter;
-        engine::Vector3 halfExtents;
-        engine::Vector3 innerExtents;
+        engine::Vector3 axisZ;
+        std::uint32_t users = 0;
+    };
+    // What a query reads, one cache line a box: the corners of the inner box
+    // (which a ray must reach) and of the box itself, in the axes of its frame,
+    // low corner first, so the corner a ray meets first is picked by the sign
+    // of its direction alone.
+    struct alignas(64) Body {
+        float inner[6] = {};
+        float outer[6] = {};
+        std::uint32_t frame = kNoFrame;
         std::uint32_t stamp = 0;
-
-        engine::Vector3 axisZ() const { return engine::Vector3::Cross(axisX, axisY); }
-        // Bitwise, for speed: a rotation that differs only in the sign of a zero is merely re-framed.
-        bool SameRotation(const Body& other) const {
-            return std::memcmp(&axisX, &other.axisX, 2 * sizeof(engine::Vector3)) == 0;
-        }
+    };
+    // The ray's direction in a frame, as a query needs it for the slab tests.
+    struct FramedDirection {
+        engine::Vector3 direction;
+        std::uint32_t frame = kNoFrame;
+        float inverse[3] = {};
+        // Where in Body::inner / Body::outer the ray's first and
+        // last corner coordinate of each axis lie.
+        int nearCorner[3] = {};
+        int farCorner[3] = {};
+        // The outward normal of the face entered across each axis.
+        engine::Vector3 entryNormal[3];
     };
     struct Slot {
         std::uint32_t generation = 0;
@@ -128,13 +143,28 @@ private:
     void Unplace(std::uint32_t index);
     void Replace(std::uint32_t index, const BoxShape& shape);
     void WriteBody(std::uint32_t index);
+    std::uint32_t FrameFor(const BoxShape& shape, std::uint32_t current);
+    void ReleaseFrame(std::uint32_t frame);
     std::uint32_t NextStamp();
     struct Query;
+    void Reframe(Query& query, std::uint32_t frame) const;
     void Test(std::uint32_t index, Query& query, HitCollector& collector) const;
+    void Record(std::uint32_t index, float distance, int enterAxis, const Query& query,
+                HitCollector& collector) const;
 
     WorldSettings settings_;
     UniformGrid grid_;
     std::vector<Body> bodies_;
+    std::vector<Frame> frames_;
+    std::vector<std::uint32_t> freeFrames_;
+    // The frame last handed out: the next box posed is likely to share it.
+    std::uint32_t lastFrame_ = kNoFrame;
+    // The directions last taken into frames: the rays of a pass are mostly
+    // cast a few ways (every brick's downward ray), so most queries skip the
+    // rotation and the divisions. Entries of a frame handed out anew are dropped.
+    static constexpr std::size_t kFramedDirections = 4;
+    mutable std::array<FramedDirection, kFramedDirections> framedDirections_;
+    mutable std::size_t nextFramedDirection_ = 0;
     std::vector<BoxShape> shapes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

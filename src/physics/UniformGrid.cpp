@@ -38,6 +38,12 @@ bool UniformGrid::Insert(std::uint32_t item, const CellRange& range) {
     assert(!range.empty() && "an item needs at least one cell");
     if (!Cover(range)) return false;
     occupied_ = CellRange::Union(occupied_, range);
+    const int lo[3] = {occupied_.x0, occupied_.y0, occupied_.z0};
+    const int hi[3] = {occupied_.x1, occupied_.y1, occupied_.z1};
+    for (int axis = 0; axis < 3; ++axis) {
+        occupiedLow_[axis] = static_cast<float>(lo[axis]) * cellSize_;
+        occupiedHigh_[axis] = static_cast<float>(hi[axis] + 1) * cellSize_;
+    }
     for (int y = range.y0; y <= range.y1; ++y)
         for (int z = range.z0; z <= range.z1; ++z)
             for (int x = range.x0; x <= range.x1; ++x) AddTo(cells_[IndexOf(x, y, z)], item);
@@ -77,6 +83,9 @@ bool UniformGrid::Cover(const CellRange& range) {
     const CellRange old = region_;
     std::vector<Cell> oldCells = std::move(cells_);
     region_ = grown;
+    axisStride_[0] = static_cast<std::ptrdiff_t>(region_.sizeZ() * region_.sizeY());
+    axisStride_[1] = 1;
+    axisStride_[2] = static_cast<std::ptrdiff_t>(region_.sizeY());
     cells_ = std::move(cells);
     if (!old.empty()) {
         for (int y = old.y0; y <= old.y1; ++y)

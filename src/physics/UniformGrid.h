@@ -71,24 +71,31 @@ private:
     }
     // Cuts the segment to the block of cells that ever held an item; false when it misses the block.
     bool ClipToOccupied(const float o[3], const float d[3], float inv[3], float& tStart, float& tEnd) const {
-        const int lo[3] = {occupied_.x0, occupied_.y0, occupied_.z0};
-        const int hi[3] = {occupied_.x1, occupied_.y1, occupied_.z1};
         for (int axis = 0; axis < 3; ++axis) {
-            const float lowEdge = static_cast<float>(lo[axis]) * cellSize_;
-            const float highEdge = static_cast<float>(hi[axis] + 1) * cellSize_;
             if (d[axis] == 0.0f) {
-                if (o[axis] < lowEdge || o[axis] > highEdge) return false;
+                if (o[axis] < occupiedLow_[axis] || o[axis] > occupiedHigh_[axis]) return false;
                 inv[axis] = std::numeric_limits<float>::infinity();
                 continue;
             }
             inv[axis] = 1.0f / d[axis];
-            const float a = (lowEdge - o[axis]) * inv[axis];
-            const float b = (highEdge - o[axis]) * inv[axis];
+            const float a = (occupiedLow_[axis] - o[axis]) * inv[axis];
+            const float b = (occupiedHigh_[axis] - o[axis]) * inv[axis];
             tStart = std::max(tStart, std::min(a, b));
             tEnd = std::min(tEnd, std::max(a, b));
         }
         return tStart <= tEnd;
     }
+    // One axis of a walk: when the ray next crosses a cell boundary, the
+    // crossings' spacing, how far a crossing moves in cells_, and how many
+    // crossings are left before the occupied block ends.
+    struct AxisWalk {
+        float tNext;
+        float tDelta;
+        std::ptrdiff_t stride;
+        int left;
+    };
+    // `lo` and `hi` bound the occupied cells along the axis.
+    AxisWalk StartAxis(float o, float d, float inv, int cell, int lo, int hi, std::ptrdiff_t stride) const;
     void AddTo(Cell& cell, std::uint32_t item);
     void RemoveFrom(Cell& cell, std::uint32_t item);
 
@@ -99,16 +106,32 @@ private:
     CellRange region_;
     // The cells that ever held an item; a subset of region_, which has slack.
     CellRange occupied_;
+    // occupied_'s faces in world units, for clipping rays.
+    float occupiedLow_[3] = {};
+    float occupiedHigh_[3] = {};
+    // How far one step along each axis moves in cells_.
+    std::ptrdiff_t axisStride_[3] = {};
     std::vector<Cell> cells_;
     std::vector<std::vector<std::uint32_t>> overflowLists_;
     std::vector<std::uint32_t> freeOverflowLists_;
 };
 
+inline UniformGrid::AxisWalk UniformGrid::StartAxis(float o, float d, float inv, int cell, int lo, int hi,
+                                                    std::ptrdiff_t stride) const {
+    if (d == 0.0f) return {std::numeric_limits<float>::infinity(), 0.0f, 0, 0};
+    const bool forward = d > 0.0f;
+    const int boundary = cell + static_cast<int>(forward);
+    return {(static_cast<float>(boundary) * cellSize_ - o) * inv, cellSize_ * std::fabs(inv),
+            forward ? stride : -stride, forward ? hi - cell : cell - lo};
+}
+
+// The three axes are kept apart rather than in arrays, so they stay in
+// registers; ties go to x over z and to both over y, the order cells are met
+// in everywhere.
 template <typename Visit>
 void UniformGrid::Walk(const engine::Vector3& origin, const engine::Vector3& direction, float tStart, float tEnd,
                        Visit&& visit) const {
     if (occupied_.empty()) return;
-    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {direction.x, direction.y, direction.z};
     float inv[3];
@@ -116,35 +139,22 @@ void UniformGrid::Walk(const engine::Vector3& origin, const engine::Vector3& dir
     const int lo[3] = {occupied_.x0, occupied_.y0, occupied_.z0};
     const int hi[3] = {occupied_.x1, occupied_.y1, occupied_.z1};
     int cell[3];
-    int step[3];
-    float tNext[3];
-    float tDelta[3];
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3; ++axis)
         cell[axis] = std::clamp(FloorToInt((o[axis] + d[axis] * tStart) * inverseCellSize_), lo[axis], hi[axis]);
-        step[axis] = d[axis] > 0.0f ? 1 : (d[axis] < 0.0f ? -1 : 0);
-        if (step[axis] == 0) {
-            tNext[axis] = kInfinity;
-            tDelta[axis] = kInfinity;
-            continue;
-        }
-        const int boundary = step[axis] > 0 ? cell[axis] + 1 : cell[axis];
-        tNext[axis] = (static_cast<float>(boundary) * cellSize_ - o[axis]) * inv[axis];
-        tDelta[axis] = cellSize_ * std::fabs(inv[axis]);
-    }
-    const std::ptrdiff_t axisStride[3] = {static_cast<std::ptrdiff_t>(region_.sizeZ() * region_.sizeY()), 1,
-                                          static_cast<std::ptrdiff_t>(region_.sizeY())};
-    const Cell* here = &cells_[IndexOf(cell[0], cell[1], cell[2])];
+    AxisWalk x = StartAxis(o[0], d[0], inv[0], cell[0], lo[0], hi[0], axisStride_[0]);
+    AxisWalk y = StartAxis(o[1], d[1], inv[1], cell[1], lo[1], hi[1], axisStride_[1]);
+    AxisWalk z = StartAxis(o[2], d[2], inv[2], cell[2], lo[2], hi[2], axisStride_[2]);
+    const Cell* here = cells_.data() + (static_cast<std::ptrdiff_t>(cell[0] - region_.x0) * axisStride_[0] +
+                                        static_cast<std::ptrdiff_t>(cell[1] - region_.y0) +
+                                        static_cast<std::ptrdiff_t>(cell[2] - region_.z0) * axisStride_[2]);
     float t = tStart;
     for (;;) {
         if (!visit(*here, t)) return;
-        const int xOrZ = tNext[2] < tNext[0] ? 2 : 0;
-        const int axis = tNext[1] < tNext[xOrZ] ? 1 : xOrZ;
-        if (tNext[axis] > tEnd) return;
-        t = std::max(t, tNext[axis]);
-        cell[axis] += step[axis];
-        if (cell[axis] < lo[axis] || cell[axis] > hi[axis]) return;
-        here += step[axis] * axisStride[axis];
-        tNext[axis] += tDelta[axis];
+        AxisWalk& next = y.tNext < std::min(x.tNext, z.tNext) ? y : (z.tNext < x.tNext ? z : x);
+        if (next.tNext > tEnd || --next.left < 0) return;
+        t = std::max(t, next.tNext);
+        here += next.stride;
+        next.tNext += next.tDelta;
     }
 }
 
