@@ -336,13 +336,22 @@ void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collect
 int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::Vector3& direction,
                                   std::span<RaycastHit> hits, float maxDistance) {
     if (beforeQuery_ != nullptr) beforeQuery_(beforeQueryContext_);
-    const float squaredLength = direction.sqrMagnitude();
-    if (hits.empty() || !(squaredLength > 1e-24f) || !(maxDistance >= 0.0f) || !IsFinite(origin)) return 0;
-    // Most callers pass unit directions already; those skip the square root.
+    if (hits.empty() || !(maxDistance >= 0.0f) || !IsFinite(origin) || !IsFinite(direction)) return 0;
+    // Most callers pass unit directions already; those skip the square root. Very long or
+    // very short ones are scaled by their largest component first, so squaring them can
+    // neither overflow nor vanish.
+    engine::Vector3 scaled = direction;
+    float squaredLength = scaled.sqrMagnitude();
+    if (!(squaredLength > 1e-24f && squaredLength < 1e24f)) {
+        const float largest = std::max(std::max(std::fabs(direction.x), std::fabs(direction.y)), std::fabs(direction.z));
+        if (!(largest > 0.0f)) return 0;
+        scaled = direction * (1.0f / largest);
+        squaredLength = scaled.sqrMagnitude();
+    }
     const bool unit = std::fabs(squaredLength - 1.0f) < 1e-6f;
     Query query;
     query.origin = origin;
-    query.direction = unit ? direction : direction * (1.0f / std::sqrt(squaredLength));
+    query.direction = unit ? scaled : scaled * (1.0f / std::sqrt(squaredLength));
     query.maxDistance = maxDistance;
     const std::uint32_t stamp = NextStamp();
     HitCollector collector(hits);

@@ -80,6 +80,15 @@ TEST(PhysicsWorld, DegenerateQueriesFindNothing) {
     EXPECT_EQ(column.world.RaycastNonAlloc({0.1f, 2, 0.1f}, {0, -1, 0}, hits, -1.0f), 0);
 }
 
+TEST(PhysicsWorld, DirectionsOfAnyFiniteLengthCastAlike) {
+    Column column(8);
+    std::array<RaycastHit, 16> hits;
+    for (float scale : {1e-20f, 1e-6f, 1.0f, 1e6f, 1e19f, 1e30f}) {
+        int count = column.world.RaycastNonAlloc({0.1f, 1.5f, 0.1f}, Vector3{0, -1, 0} * scale, hits);
+        EXPECT_EQ(count, 7) << "direction scaled by " << scale;
+    }
+}
+
 TEST(PhysicsWorld, MovedBoxesAreFoundAtTheirNewPlaceOnly) {
     PhysicsWorld world;
     ColliderId cube = AddCube(world, {0.1f, 0.1f, 0.1f});
