@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Connection.h"
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/RoutineRunner.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "gameplay/Brick.h"
+#include "gameplay/MathJson.h"
+#include "physics/RaycastHit.h"
+#include "storage/JsonFields.h"
+#include "tween/Tween.h"
+
+// A rigid group of bricks (its child objects) that falls as one body under its own
+// physics step: the piece the player steers, and after landing a part of the tower.
+class Figure : public engine::Component {
+public:
+    static constexpr int BRCIKS_CHECK_DEPTH = 6;
+    static constexpr float BRICK_SIZE_Y = 0.2f;
+    static constexpr float ACTION_TIME = 0.3f;
+
+    static int figureIndex;
+    static int previousColorIndex;
+    // Shared by every figure; used only within one figure's step.
+    static std::array<physics::RaycastHit, BRCIKS_CHECK_DEPTH> raycastHits;
+
+    struct Level {
+        std::vector<engine::Handle<Brick>> bricks;
+        float y = 0.0f;
+    };
+
+    struct BoundsVertical {
+        float min = 0.0f;
+        float max = 0.0f;
+        float height() const { return max - min; }
+    };
+
+    struct FigureState {
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+        int colorIndex = -1;
+        std::vector<Brick::BrickState> bricks;
+
+        static constexpr auto JsonFields() {
+            return std::tuple{Zentro::JsonField{"position", &FigureState::position},
+                              Zentro::JsonField{"rotation", &FigureState::rotation},
+                              Zentro::JsonField{"colorIndex", &FigureState::colorIndex},
+                              Zentro::JsonField{"bricks", &FigureState::bricks}};
+        }
+    };
+
+    int weight = 0;
+    int colorIndex = -1;
+    bool ignoreTriggers = false;
+    bool fromHand = false;
+
+    engine::Event<void(Figure*)> onCompleted;
+    engine::Event<void(Figure*)> onDestroy;
+    engine::Event<void()> onFlipCompleted;
+    engine::Event<void(Figure*)> onDrop;
+    engine::Event<void(Figure*)> onHit;
+
+    // The bricks by layer, lowest first; none until FillBricks builds them.
+    std::optional<std::vector<Level>> bricks;
+
+    bool requestNextFigure = false;
+    engine::Vector3 velocity;
+    bool isKinematic = false;
+    std::optional<engine::Vector3> localPositionTarget;
+    float lowestDistance = 1000.0f;
+    engine::Handle<Figure> lowestFigure;
+
+    bool waitForDrop() const { return waitForDrop_; }
+    bool isFalling() const { return velocity.sqrMagnitude() >= 1e-10f; }
+    bool isDestroying() const { return isDestroying_; }
+    // A turn or flip animation is running.
+    bool moving() const;
+
+    virtual void SetColor(int newColorIndex);
+    virtual void ActivateDrop() {}
+    virtual void ActivateHit() {}
+
+    void SetActive();
+    void AssignColor();
+    void SetKinematic(bool val) { isKinematic = val; }
+    void FillBricks(bool forced);
+    void OnRotate(bool clockwise);
+    void OnFlip();
+    void OnDrop();
+    void HitFigure(Figure* figure);
+    void OnBrickDestroyed(Brick* brickDestroyed);
+    void ForceGravity(float increment);
+    BoundsVertical GetBoundsVertical() const;
+    FigureState GetState() const;
+    void Dispose();
+    void DisposeWithDelay(float delay, std::function<void(Figure*)> onComplete);
+
+protected:
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    void OnApplicationQuit() override;
+
+private:
+    // The physics step's parts.
+    enum class Scan { Continue, Landed, BrickGone };
+    Scan ScanBelow(Brick& brick);
+    bool LandOnFloor(Brick& brick, const physics::RaycastHit& hit);
+    void ChooseTarget();
+    void Advance();
+
+    void SubscribeManager();
+    void UnsubscribeGestures();
+    void DeriveBorders();
+    void SplitInto(const std::vector<std::vector<Level>>& groups);
+    void Remove();
+    void StartAction(const engine::Vector3& targetEuler, bool flip);
+    engine::Routine RequestNextAfterDrop();
+    engine::Routine DisposeAfter(float delay, std::function<void(Figure*)> onComplete);
+
+    bool waitForDrop_ = false;
+    bool isDestroying_ = false;
+    engine::Vector3 localPosition;
+    // How far the figure may still sink this step before a brick passes its resting
+    // height on the floor.
+    float floorClearance_ = 0.0f;
+    tween::Tween animation_;
+    engine::RoutineHandle dropRoutine_;
+    engine::RoutineHandle disposeRoutine_;
+    std::vector<engine::Connection> gestureConnections_;
+    std::vector<engine::Connection> managerConnections_;
+};

@@ -1,0 +1,255 @@
+#include <array>
+#include <cmath>
+#include <span>
+
+#include "engine/Transform.h"
+#include "gameplay/Brick.h"
+#include "gameplay/Figure.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/Stack.h"
+#include "physics/Physics.h"
+
+namespace {
+
+constexpr float LOSS_MARGIN = 0.3f;
+constexpr float LEVEL_TOLERANCE = 0.01f;
+constexpr float LAYER_RAY_LENGTH = 1.0f;
+constexpr float LAYER_STEP = 0.1f;
+
+Brick* BrickOf(const physics::RaycastHit& hit) {
+    auto* object = static_cast<engine::GameObject*>(hit.userData);
+    return object ? object->GetComponentInParent<Brick>(true) : nullptr;
+}
+
+bool ResolvedDirection(engine::Vector3 v, engine::Vector3& out) {
+    if (v.magnitude() < 1e-5f) return false;
+    out = v.normalized();
+    return true;
+}
+
+}  // namespace
+
+void GameplayManager::SetTopBrick() {
+    if (Brick::bricks().empty()) return;
+    topBrickTransform.Reset();
+    Brick* top = nullptr;
+    float topY = 0.0f;
+    for (Brick* brick : Brick::bricks()) {
+        if (!brick || !brick->alive() || brick->isDestroying()) continue;
+        Figure* figure = brick->figure();
+        if (!figure || figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) continue;
+        if (figure == figureActive.get() || figure == figureNext.get()) continue;
+        const float y = brick->transform()->position().y;
+        if (!top || y > topY) {
+            top = brick;
+            topY = y;
+        }
+    }
+    if (top) {
+        topBrickTransform = top->transform();
+        figureTop = top->figure();
+        if (!completed) {
+            targetPositionY = figureTop->GetBoundsVertical().max;
+            if (spriteBorderBottom && stack) spriteBorderBottom->transform()->SetParent(stack->transform(), true);
+        }
+    }
+    UpdateSpeedFromTarget();
+}
+
+void GameplayManager::UpdateSpeedFromTarget() {
+    speed = targetPositionY < OUT_OF_SCREEN_Y ? OUT_OF_SCREEN_SPEED : speedTarget;
+}
+
+engine::Routine GameplayManager::TopBrickRefreshRoutine() {
+    co_await engine::NextFrame{};
+    for (;;) {
+        if (!completed && !paused) SetTopBrick();
+        co_await engine::RealSeconds{1.0};
+    }
+}
+
+bool GameplayManager::CheckLoose(bool setTopBrick) {
+    if (setTopBrick) SetTopBrick();
+    if (!topBrickTransform) return false;
+    if (topBrickTransform->position().y > spawnY - LOSS_MARGIN) {
+        LooseGame();
+        return true;
+    }
+    return false;
+}
+
+void GameplayManager::CheckTower() {
+    if (!isGameInProgress() || CheckLoose(true) || towerCheckRoutine.IsRunning()) return;
+    towerCheckRoutine = StartRoutine(TowerCheckRoutine());
+}
+
+engine::Routine GameplayManager::TowerCheckRoutine() {
+    co_await engine::NextFixedStep{};
+    if (spriteBorderBottom && spriteBorderBottom->transform()->position().y < OUT_OF_SCREEN_Y) co_return;
+    while (completed) co_await engine::RealSeconds{1.0};
+    if (!stack || !stack->floor) co_return;
+    if (stack->floor->transform()->position().y >= spawnY) co_return;
+    const bool recheck = CheckLayers();
+    // The handle still names this routine; the fresh one needs it cleared.
+    towerCheckRoutine = {};
+    if (recheck) CheckTower();
+}
+
+bool GameplayManager::CheckLayers() {
+    const float floorY = stack->floor->transform()->position().y;
+    const engine::Vector3 r = container ? container->right() : engine::Vector3::right();
+    const engine::Vector3 f = container ? container->forward() : engine::Vector3::forward();
+    const std::array<engine::Vector3, 4> raw{r + f, r - f, f - r, -r - f};
+    std::array<engine::Vector3, 4> directions{};
+    std::array<bool, 4> usable{};
+    for (size_t i = 0; i < raw.size(); ++i) usable[i] = ResolvedDirection(raw[i], directions[i]);
+
+    bool recheck = false;
+    std::array<Brick*, 4> candidates{};
+    for (int step = 0;; ++step) {
+        const float h = floorY + static_cast<float>(step) * LAYER_STEP;
+        if (h >= spawnY) break;
+        size_t count = 0;
+        bool missed = false;
+        for (size_t d = 0; d < directions.size() && !missed; ++d) {
+            int hits = usable[d] ? physics::Physics::RaycastNonAlloc({0.0f, h, 0.0f}, directions[d], rayCastHits,
+                                                                     LAYER_RAY_LENGTH)
+                                 : 0;
+            if (hits == 0) {
+                missed = true;
+                break;
+            }
+            for (int i = 0; i < hits; ++i) {
+                Brick* brick = BrickOf(rayCastHits[static_cast<size_t>(i)]);
+                if (!brick || brick->isDestroying() || !brick->visible()) continue;
+                Figure* figure = brick->figure();
+                if (figure && (figure->isFalling() || figure->waitForDrop())) continue;
+                candidates[count++] = brick;
+                break;
+            }
+        }
+        if (missed || count != candidates.size()) continue;
+        const float firstY = candidates[0]->transform()->position().y;
+        bool level = true;
+        for (Brick* brick : candidates) {
+            if (std::fabs(brick->transform()->position().y - firstY) > LEVEL_TOLERANCE) level = false;
+        }
+        if (!level) {
+            recheck = true;
+            continue;
+        }
+        for (Brick* brick : candidates) brick->DelayedDestroy(0.3f);
+    }
+    return recheck;
+}
+
+void GameplayManager::StartPostSpawnCheck() {
+    StopRoutine(postSpawnRoutine);
+    postSpawnRoutine = StartRoutine(CreateNewFigurePostCheck());
+}
+
+namespace {
+
+// The figure's live bricks at the check's first pass.
+std::vector<engine::Handle<Brick>> BricksOf(Figure& figure) {
+    std::vector<engine::Handle<Brick>> result;
+    for (Brick* brick : figure.gameObject()->GetComponentsInChildren<Brick>(true)) result.push_back(brick);
+    return result;
+}
+
+bool AnyFigureBusy() {
+    for (Figure* figure : GameplayManager::AllFigures()) {
+        if (figure->isFalling() || figure->moving()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+engine::Routine GameplayManager::CreateNewFigurePostCheck() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        if (completed || !figureActive) co_return;
+        std::vector<engine::Handle<Brick>> bricks = BricksOf(*figureActive);
+        bool above = false;
+        for (const auto& brick : bricks) {
+            if (brick && brick->transform()->position().y > spawnY + 0.01f) above = true;
+        }
+        if (bricks.empty() || !above) co_return;
+        if (!AnyFigureBusy()) {
+            co_await PostSpawnLift(std::move(bricks));
+            co_return;
+        }
+        // The tower is still settling: a fresh check after the next step.
+        co_await engine::NextFixedStep{};
+    }
+}
+
+// Pushes the new figure up until no brick overlaps the tower; a brick found resting
+// on another figure loses the game.
+engine::Routine GameplayManager::PostSpawnLift(std::vector<engine::Handle<Brick>> bricks) {
+    std::array<physics::RaycastHit, 10> hits;
+    bool shouldLoose = false;
+    for (;;) {
+        float lift = 0.0f;
+        for (const auto& brick : bricks) {
+            if (!brick || !figureActive) continue;
+            lift = LiftFor(*brick, hits, shouldLoose);
+            if (lift > 0.0f) break;
+        }
+        if (lift <= 0.0f) break;
+        if (figureActive) figureActive->transform()->Translate({0.0f, lift, 0.0f}, engine::Space::World);
+        co_await engine::NextFixedStep{};
+    }
+    if (completed) co_return;
+    if (shouldLoose) {
+        LooseGame();
+    } else {
+        CheckLoose(true);
+    }
+}
+
+float GameplayManager::LiftFor(Brick& brick, std::span<physics::RaycastHit> hits, bool& shouldLoose) {
+    const engine::Vector3 position = brick.transform()->position();
+    auto otherFigure = [this](const physics::RaycastHit& hit) {
+        Brick* hitBrick = BrickOf(hit);
+        Figure* figure = hitBrick ? hitBrick->figure() : nullptr;
+        if (!figure) {
+            auto* object = static_cast<engine::GameObject*>(hit.userData);
+            figure = object ? object->GetComponentInParent<Figure>(true) : nullptr;
+        }
+        return figure && figure != figureActive.get();
+    };
+    float overlap = 0.0f;
+    int count = physics::Physics::RaycastNonAlloc(position, engine::Vector3::down(), hits, 0.11f);
+    for (int i = 0; i < count; ++i) {
+        if (!otherFigure(hits[static_cast<size_t>(i)])) continue;
+        shouldLoose = true;
+        overlap = std::max(overlap, 0.1f - hits[static_cast<size_t>(i)].distance);
+    }
+    if (overlap > 0.01f) {
+        JumpBottomBorderToTop();
+        return overlap;
+    }
+    const engine::Vector3 below = position + engine::Vector3{0.0f, -0.31f, 0.0f};
+    count = physics::Physics::RaycastNonAlloc(below, engine::Vector3::up(), hits, 0.21f);
+    for (int i = 0; i < count; ++i) {
+        if (!otherFigure(hits[static_cast<size_t>(i)])) continue;
+        JumpBottomBorderToTop();
+        return 0.2f;
+    }
+    return 0.0f;
+}
+
+void GameplayManager::JumpBottomBorderToTop() {
+    if (spriteBorderBottom && spriteBorderTop) {
+        spriteBorderBottom->transform()->SetPosition(spriteBorderTop->transform()->position());
+    }
+}
+
+void GameplayManager::EnableTriggers() { StartRoutine(EnableTriggersRoutine()); }
+
+engine::Routine GameplayManager::EnableTriggersRoutine() {
+    co_await engine::RealSeconds{1.0};
+    for (Figure* figure : AllFigures()) figure->ignoreTriggers = false;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Assert.h"
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+
+// Reuses theme visuals of bricks: a released instance waits, inactive, under one
+// object that survives scene loads, until a brick asks for the same template again.
+class PoolManager {
+public:
+    // A visual the pool can hand out. It is a scene component, so the pool holds it
+    // through a weak handle: an instance destroyed with its scene drops out of the pool.
+    class IPoolable : public engine::Component {
+    public:
+        // Build index of the scene the instance was last activated in.
+        virtual int sceneIndex() const = 0;
+        virtual bool active() const = 0;
+        // Deactivates the instance and gives it back (through OnReleased).
+        virtual void Release() = 0;
+        virtual void Activate() = 0;
+    };
+
+    struct PoolContainer {
+        engine::Template prefab;
+        std::vector<engine::Handle<IPoolable>> pool;
+        int counter = 0;
+    };
+
+    static std::vector<PoolContainer> poolContainers;
+
+    // The object that parents every released instance; made on first use.
+    static engine::GameObject* container();
+
+    // An active instance of the template, detached from any parent. T is the poolable
+    // component the template's root carries. Logs "Prefab can't be null" and returns
+    // nullptr for an empty template.
+    template <class T>
+    static T* GetInstance(const engine::Template& prefab) {
+        static_assert(std::is_base_of_v<IPoolable, T>, "GetInstance needs a PoolManager::IPoolable type");
+        IPoolable* instance = GetPoolable(prefab);
+        if (!instance) return nullptr;
+        T* typed = dynamic_cast<T*>(instance);
+        ENGINE_ASSERT(typed, "the pooled template's root carries a different poolable component than requested");
+        return typed;
+    }
+
+    static void OnReleased(engine::Transform* transform);
+    static void ReleaseFromScene(int sceneIndex);
+    static void DestroyUnused();
+    // Forgets every pool (the engine that owned the instances is gone).
+    static void Reset();
+
+private:
+    static IPoolable* GetPoolable(const engine::Template& prefab);
+    static PoolContainer& ContainerFor(const engine::Template& prefab);
+    static IPoolable* MakeInstance(PoolContainer& poolContainer);
+    static void DropDead(PoolContainer& poolContainer);
+
+    static engine::Handle<engine::GameObject> containerObject;
+};

@@ -1,0 +1,127 @@
+#include "gameplay/Shape.h"
+
+#include "engine/Transform.h"
+
+namespace {
+
+struct BorderFlags {
+    bool t, b, l, r;
+};
+
+using Rule = bool (*)(const BorderFlags&);
+
+struct PieceRule {
+    Shape::Renderer Shape::*piece;
+    Rule shown;
+};
+
+// Which outline piece shows for which neighbours: T/B a brick of the same figure
+// above/below, L/R a neighbour in the same layer.
+const PieceRule kPieceRules[Shape::kBorderPieceCount] = {
+    {&Shape::borderTopOuter, [](const BorderFlags& f) { return f.t; }},
+    {&Shape::borderTopInnerLeft, [](const BorderFlags& f) { return f.t || f.l; }},
+    {&Shape::borderTopInnerRight, [](const BorderFlags& f) { return f.t || f.r; }},
+    {&Shape::borderInner, [](const BorderFlags& f) { return f.l || f.r; }},
+    {&Shape::borderRight, [](const BorderFlags& f) { return f.r; }},
+    {&Shape::borderTopInnerCutL, [](const BorderFlags& f) { return f.l && !f.t; }},
+    {&Shape::borderTopInnerCutR, [](const BorderFlags& f) { return f.r && !f.t; }},
+    {&Shape::borderTopInnerCutNone, [](const BorderFlags& f) { return (f.l && f.r) || (f.t && (f.l || f.r)); }},
+    {&Shape::borderTopInnerCutV, [](const BorderFlags& f) { return f.t && !f.l && !f.r; }},
+    {&Shape::borderTopLeftCutH, [](const BorderFlags& f) { return f.l && !f.t; }},
+    {&Shape::borderTopLeftCutV, [](const BorderFlags& f) { return f.t && !f.l; }},
+    {&Shape::borderTopLeftCutHV, [](const BorderFlags& f) { return f.t && f.l; }},
+    {&Shape::borderTopRightCutH, [](const BorderFlags& f) { return f.r && !f.t; }},
+    {&Shape::borderTopRightCutV, [](const BorderFlags& f) { return f.t && !f.r; }},
+    {&Shape::borderTopRightCutHV, [](const BorderFlags& f) { return f.t && f.r; }},
+    {&Shape::borderBottomOuter, [](const BorderFlags& f) { return f.b; }},
+    {&Shape::borderBottomInnerLeft, [](const BorderFlags& f) { return f.b || f.l; }},
+    {&Shape::borderBottomInnerRight, [](const BorderFlags& f) { return f.b || f.r; }},
+    {&Shape::borderLeft, [](const BorderFlags& f) { return f.l; }},
+    {&Shape::borderBottomInnerCutL, [](const BorderFlags& f) { return f.l && !f.b; }},
+    {&Shape::borderBottomInnerCutR, [](const BorderFlags& f) { return f.r && !f.b; }},
+    {&Shape::borderBottomInnerCutNone, [](const BorderFlags& f) { return (f.l && f.r) || (f.b && (f.l || f.r)); }},
+    {&Shape::borderBottomInnerCutV, [](const BorderFlags& f) { return f.b && !f.l && !f.r; }},
+    {&Shape::borderBottomLeftCutH, [](const BorderFlags& f) { return f.l && !f.b; }},
+    {&Shape::borderBottomLeftCutV, [](const BorderFlags& f) { return f.b && !f.l; }},
+    {&Shape::borderBottomLeftCutHV, [](const BorderFlags& f) { return f.b && f.l; }},
+    {&Shape::borderBottomRightCutH, [](const BorderFlags& f) { return f.r && !f.b; }},
+    {&Shape::borderBottomRightCutV, [](const BorderFlags& f) { return f.b && !f.r; }},
+    {&Shape::borderBottomRightCutHV, [](const BorderFlags& f) { return f.b && f.r; }},
+};
+
+}  // namespace
+
+const std::array<Shape::Renderer Shape::*, Shape::kBorderPieceCount>& Shape::BorderPieces() {
+    static const auto pieces = [] {
+        std::array<Renderer Shape::*, kBorderPieceCount> all{};
+        for (int i = 0; i < kBorderPieceCount; ++i) all[i] = kPieceRules[i].piece;
+        return all;
+    }();
+    return pieces;
+}
+
+bool Shape::PieceShown(Renderer Shape::*piece, bool top, bool bottom, bool left, bool right) {
+    const BorderFlags flags{top, bottom, left, right};
+    for (const PieceRule& rule : kPieceRules) {
+        if (rule.piece == piece) return rule.shown(flags);
+    }
+    return false;
+}
+
+bool Shape::isVisible() const {
+    const render::MeshRenderer* cube = objectRenderer.get();
+    return cube && cube->isVisible();
+}
+
+render::Bounds Shape::bounds() const {
+    if (const render::MeshRenderer* cube = objectRenderer.get()) return cube->bounds();
+    return render::Bounds{transform()->position(), engine::Vector3::zero()};
+}
+
+render::MaterialPtr Shape::sharedMaterial() const {
+    const render::MeshRenderer* cube = objectRenderer.get();
+    return cube ? cube->sharedMaterial() : nullptr;
+}
+
+void Shape::SetSharedMaterial(const render::MaterialPtr& material) {
+    if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetSharedMaterial(material);
+    for (const PieceRule& rule : kPieceRules) {
+        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetSharedMaterial(material);
+    }
+}
+
+void Shape::UpdateBorders() {
+    const BorderFlags flags{topBordersEnabled, bottomBorderEnabled, leftBordersEnabled, rightBordersEnabled};
+    if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetEnabled(true);
+    for (const PieceRule& rule : kPieceRules) {
+        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetEnabled(rule.shown(flags));
+    }
+}
+
+void Shape::Clear() {
+    topBordersEnabled = false;
+    bottomBorderEnabled = false;
+    rightBordersEnabled = false;
+    leftBordersEnabled = false;
+    UpdateBorders();
+}
+
+void Shape::SetRightBorders(bool active) {
+    rightBordersEnabled = active;
+    UpdateBorders();
+}
+
+void Shape::SetLeftBorders(bool active) {
+    leftBordersEnabled = active;
+    UpdateBorders();
+}
+
+void Shape::SetTopBorders(bool active) {
+    topBordersEnabled = active;
+    UpdateBorders();
+}
+
+void Shape::SetBottomBorders(bool active) {
+    bottomBorderEnabled = active;
+    UpdateBorders();
+}

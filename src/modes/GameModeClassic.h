@@ -1,0 +1,105 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Connection.h"
+#include "engine/Template.h"
+#include "gameplay/Figure.h"
+#include "modes/GameMode.h"
+#include "modes/GameSate.h"
+
+// The endless mode with level progress: every destroyed brick scores with the combo
+// multiplier and grows a progress counter that survives across games; the speed
+// follows the score; successive games cycle through the remote difficulty list; a
+// game in progress is kept under SAVED_STATE.
+class GameModeClassic : public GameMode {
+public:
+    static constexpr const char* SAVED_STATE = "GameplayManager.SAVED_STATE";
+    static constexpr const char* TOTAL_SCORE = "UserProgress.TOTAL_SCORE";
+    static constexpr const char* PROGRESS = "UserProgress.PROGRESS";
+    static constexpr int SCORE_LEVEL = 100;
+
+    static inline float timeBetweenAds = 0.0f;
+    // Real seconds since start when the last rewarded video finished.
+    static inline float timeLastAds = 0.0f;
+    // Reciprocals of the remote "coefMin" and "coefMax".
+    static inline float coefMin = 1.0f;
+    static inline float coefMax = 1.0f;
+    static inline std::optional<int> mProgress;
+
+    // Scene data: the tower segment (a Stack) and the brick used when restoring.
+    engine::Template stackPrefab;
+    engine::Template brickPrefab;
+
+    std::vector<std::string> balance;
+    GameplayConfig gameplayConfigEasy;
+    GameplayConfig gameplayConfigMedium;
+    GameplayConfig gameplayConfigHard;
+    GameplayConfig gameplayConfigVeryHard;
+    GameplayConfig gameplayConfigExtreme;
+
+    // Divides the progress a brick brings: high right after a rewarded video, low
+    // once timeBetweenAds has passed without one.
+    static float progressCoefficient();
+    static int GetCurrentLevel();
+    static float GetCurrentProgress();
+    // Forgets the cached counter so the next read comes from the store.
+    static void ClearProgressCache();
+
+    int levelCurrent() const override { return GetCurrentLevel(); }
+    int levelCurrentForFigures() const override { return GetCurrentLevel(); }
+    float levelProgress() const override { return GetCurrentProgress(); }
+    // A saved game exists exactly when SAVED_STATE holds text; writing false drops it.
+    bool saveGameAvailable() const override;
+    void SetSaveGameAvailable(bool value) override;
+
+    void Init(GameplayManager* manager) override;
+    void CreateNewLevel() override;
+    void StartNewGame() override;
+    void BreakLevel() override;
+    void ResumeGame() override;
+    void OnStart() override;
+    void SaveState() override;
+    void DeleteSave() override;
+    void OnBrickDestroyed(Brick* brick, engine::Vector3 position) override;
+    void OnBrickDestroyed(engine::Vector3 position, engine::Color color) override;
+    void LooseGameConfirm() override;
+
+    void FlexValuesUpdated();
+    // Run when a rewarded video finished.
+    static void AdsCompleted();
+    void UpdateConfig();
+    void ApplyConfig();
+    void UpdateSpeed();
+    // Appends one segment below the tower; the figures of the old one move over.
+    void AddStack();
+    // Rebuilds the tower, the hand and the preview from a saved game's text. A text
+    // that does not read is logged and leaves the scene as it is; false then.
+    bool LoadState(const std::string& savedState);
+    Figure* CreateFigureFromFigureState(const Figure::FigureState& figureState, bool addToContainer);
+
+protected:
+    void OnDestroy() override;
+
+private:
+    static int LoadProgress();
+    static float ReciprocalOf(const char* key);
+    const GameplayConfig& TierFor(const std::string& entry) const;
+    static void ReadTier(const char* key, GameplayConfig& tier);
+    void AnnounceProgress(int increment);
+    void KeepTowerFilled(const Brick* scoredBrick);
+    void DisposeAllFigures();
+    // The stored game, or none (logged once per text) when it does not read.
+    std::optional<GameSate> ReadSavedGame() const;
+    void RestoreState(const GameSate& state);
+    void RestoreHand(const GameSate& state);
+    void LowerFloorBelow(const engine::Transform& brick);
+
+    engine::ScopedConnection flexValuesConnection;
+    // The stored text last parsed and whether it read, so asking for the saved game
+    // every frame neither parses again nor logs again.
+    mutable std::string checkedSave;
+    mutable bool checkedSaveReadable = false;
+};

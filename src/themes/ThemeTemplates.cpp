@@ -1,0 +1,204 @@
+#include "themes/ThemeTemplates.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/math/Quaternion.h"
+#include "gameplay/Shape.h"
+#include "render/MeshBuilder.h"
+#include "render/scene/MeshRenderer.h"
+#include "render/scene/ParticleEmitter.h"
+#include "render/scene/SharedMeshes.h"
+#include "themes/BrickMeshes.h"
+#include "themes/ShapePackDefault.h"
+#include "themes/ShapePackRounded.h"
+
+namespace ThemeTemplates {
+
+namespace {
+
+using engine::GameObject;
+
+struct PieceName {
+    Shape::Renderer Shape::*piece;
+    const char* name;
+};
+
+const PieceName kPieceNames[] = {
+    {&Shape::borderTopOuter, "borderTopOuter"},
+    {&Shape::borderTopInnerLeft, "borderTopInnerLeft"},
+    {&Shape::borderTopInnerRight, "borderTopInnerRight"},
+    {&Shape::borderInner, "borderInner"},
+    {&Shape::borderRight, "borderRight"},
+    {&Shape::borderTopInnerCutL, "borderTopInnerCutL"},
+    {&Shape::borderTopInnerCutR, "borderTopInnerCutR"},
+    {&Shape::borderTopInnerCutNone, "borderTopInnerCutNone"},
+    {&Shape::borderTopInnerCutV, "borderTopInnerCutV"},
+    {&Shape::borderTopLeftCutH, "borderTopLeftCutH"},
+    {&Shape::borderTopLeftCutV, "borderTopLeftCutV"},
+    {&Shape::borderTopLeftCutHV, "borderTopLeftCutHV"},
+    {&Shape::borderTopRightCutH, "borderTopRightCutH"},
+    {&Shape::borderTopRightCutV, "borderTopRightCutV"},
+    {&Shape::borderTopRightCutHV, "borderTopRightCutHV"},
+    {&Shape::borderBottomOuter, "borderBottomOuter"},
+    {&Shape::borderBottomInnerLeft, "borderBottomInnerLeft"},
+    {&Shape::borderBottomInnerRight, "borderBottomInnerRight"},
+    {&Shape::borderLeft, "borderLeft"},
+    {&Shape::borderBottomInnerCutL, "borderBottomInnerCutL"},
+    {&Shape::borderBottomInnerCutR, "borderBottomInnerCutR"},
+    {&Shape::borderBottomInnerCutNone, "borderBottomInnerCutNone"},
+    {&Shape::borderBottomInnerCutV, "borderBottomInnerCutV"},
+    {&Shape::borderBottomLeftCutH, "borderBottomLeftCutH"},
+    {&Shape::borderBottomLeftCutV, "borderBottomLeftCutV"},
+    {&Shape::borderBottomLeftCutHV, "borderBottomLeftCutHV"},
+    {&Shape::borderBottomRightCutH, "borderBottomRightCutH"},
+    {&Shape::borderBottomRightCutV, "borderBottomRightCutV"},
+    {&Shape::borderBottomRightCutHV, "borderBottomRightCutHV"},
+};
+
+const char* NameOf(Shape::Renderer Shape::*piece) {
+    for (const PieceName& entry : kPieceNames)
+        if (entry.piece == piece) return entry.name;
+    return "borderPiece";
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
+    return text;
+}
+
+render::MeshPtr PartMesh(const ThemeMeshPart& p) {
+    namespace MB = render::MeshBuilder;
+    const std::string size = Number(p.size.x) + "x" + Number(p.size.y) + "x" + Number(p.size.z);
+    render::MeshCache& cache = render::SharedMeshes();
+    if (p.mesh == "roundedBox")
+        return cache.Get("prop.roundedBox." + size + "." + Number(p.radius), [&] { return MB::RoundedBox(p.size, p.radius); });
+    if (p.mesh == "cylinder")
+        return cache.Get("prop.cylinder." + Number(p.radius) + "." + Number(p.height),
+                         [&] { return MB::Cylinder(p.radius, p.height); });
+    if (p.mesh == "cone")
+        return cache.Get("prop.cone." + Number(p.radius) + "." + Number(p.height), [&] { return MB::Cone(p.radius, p.height); });
+    if (p.mesh == "sphere") return cache.Get("prop.sphere." + Number(p.radius), [&] { return MB::Sphere(p.radius); });
+    if (p.mesh == "torus")
+        return cache.Get("prop.torus." + Number(p.majorRadius) + "." + Number(p.radius),
+                         [&] { return MB::Torus(p.majorRadius, p.radius); });
+    if (p.mesh != "box") engine::Log::Warning("themes.json: unknown mesh \"" + p.mesh + "\"; drawn as a box");
+    return cache.Get("prop.box." + size, [&] { return MB::Box(p.size); });
+}
+
+// Decoration materials are shared per colour and lighting, like the bricks'.
+render::MaterialPtr PartMaterial(const engine::Color& color, bool lit) {
+    static std::map<std::tuple<float, float, float, float, bool>, render::MaterialPtr> materials;
+    auto key = std::make_tuple(color.r, color.g, color.b, color.a, lit);
+    auto found = materials.find(key);
+    if (found != materials.end()) return found->second;
+    render::MaterialDef def;
+    def.color = color;
+    def.lit = lit;
+    def.transparent = color.a < 1.0f;
+    if (def.transparent) def.renderQueue = render::RenderQueue::Transparent;
+    return materials.emplace(key, render::Material::Create(def)).first->second;
+}
+
+render::MeshRenderer* AddRenderer(GameObject& parent, const char* name, render::MeshPtr mesh,
+                                  render::MaterialPtr material) {
+    GameObject* child = GameObject::Create(name, parent.transform());
+    return child->AddComponent<render::MeshRenderer>(std::move(mesh), std::move(material));
+}
+
+void BuildShape(GameObject& root, Shape& shape, float bevel, const render::MaterialPtr& material) {
+    const BrickMeshes& meshes = BrickMeshes::ForBevel(bevel);
+    shape.objectRenderer = AddRenderer(root, "Cube", meshes.body, material);
+    const auto& order = Shape::BorderPieces();
+    for (size_t i = 0; i < order.size(); ++i) {
+        shape.*order[i] = AddRenderer(root, NameOf(order[i]), meshes.pieces[i], material);
+    }
+    shape.UpdateBorders();
+}
+
+// The fields every theme has, from the entry and the templates made for it.
+struct PackLooks {
+    std::shared_ptr<const ThemeEntry> entry;
+    engine::Template cap, props, particles, particles2;
+    std::vector<render::MaterialPtr> materials;
+};
+
+void FillCommon(ShapePack& pack, const PackLooks& looks) {
+    const ThemeEntry& e = *looks.entry;
+    pack.themeName = e.themeName;
+    pack.themeIcon = e.themeIcon;
+    pack.themeIconLocked = e.themeIconLocked;
+    pack.unlockedAlways = e.unlockedAlways;
+    pack.cap = looks.cap;
+    pack.particleSystemEffect = looks.particles;
+    pack.particleSystemEffect2 = looks.particles2;
+    pack.props = looks.props;
+    pack.bordersScale = e.bordersScale;
+    pack.palettes = e.palettes;
+    pack.spriteNewTheme = e.spriteNewTheme;
+    pack.leaderboardsName = e.leaderboardsName;
+    pack.leaderboardsColor = e.leaderboardsColor;
+    pack.cameraSize = e.cameraSize;
+    pack.progressBarSkinSprite = e.progressBarSkinSprite;
+    pack.storeData = e.store;
+}
+
+ShapePack* AddPack(GameObject& root, const PackLooks& looks) {
+    const ThemeEntry& e = *looks.entry;
+    if (e.kind == ThemeEntry::Kind::Rounded) {
+        auto* pack = root.AddComponent<ShapePackRounded>();
+        pack->materials = looks.materials;
+        pack->materialsRounded = looks.materials;
+        pack->useRandomMaterial = e.useRandomMaterial;
+        return pack;
+    }
+    auto* pack = root.AddComponent<ShapePackDefault>();
+    pack->colors = e.colors;
+    pack->colorDefault = e.colorDefault;
+    pack->color = e.colorDefault;
+    return pack;
+}
+
+}  // namespace
+
+engine::Template MeshGroupTemplate(const std::string& name, const std::vector<ThemeMeshPart>& parts) {
+    if (parts.empty()) return {};
+    return engine::Template(name, [parts](GameObject& root) {
+        for (const ThemeMeshPart& part : parts) {
+            render::MeshRenderer* renderer =
+                AddRenderer(root, part.mesh.c_str(), PartMesh(part), PartMaterial(part.color, part.lit));
+            renderer->transform()->SetLocalPositionAndRotation(part.position, engine::Quaternion::Euler(part.rotation));
+        }
+    });
+}
+
+engine::Template ParticleTemplate(const std::string& name, const render::ParticleBurstDef& burst) {
+    return engine::Template(name, [burst](GameObject& root) { root.AddComponent<render::ParticleEmitter>()->burst = burst; });
+}
+
+engine::Template ShapePackTemplate(const ThemeEntry& entry) {
+    PackLooks looks;
+    looks.entry = std::make_shared<const ThemeEntry>(entry);
+    looks.cap = MeshGroupTemplate(entry.name + " Cap", entry.cap);
+    looks.props = MeshGroupTemplate(entry.name + " Props", entry.props);
+    if (entry.brickParticles) looks.particles = ParticleTemplate(entry.name + " Bricks VFX", *entry.brickParticles);
+    if (entry.figureParticles) looks.particles2 = ParticleTemplate(entry.name + " Figures VFX", *entry.figureParticles);
+    for (const engine::Color& c : entry.colors) looks.materials.push_back(ShapePackDefault::SharedMaterial(c));
+    const render::MaterialPtr neutral = ShapePackDefault::SharedMaterial(entry.colorDefault);
+
+    return engine::Template(entry.name, [looks, neutral](GameObject& root) {
+        ShapePack* pack = AddPack(root, looks);
+        FillCommon(*pack, looks);
+        auto* shape = root.AddComponent<Shape>();
+        BuildShape(root, *shape, looks.entry->bevel, neutral);
+        pack->shapeDefault = shape;
+        pack->shape = shape;
+    });
+}
+
+}  // namespace ThemeTemplates

@@ -1,0 +1,130 @@
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "gameplay/PoolManager.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// A poolable that behaves as the theme visuals do: active under a user, inactive
+// under the pool's container when released.
+class TestVisual : public PoolManager::IPoolable {
+public:
+    int scene = 0;
+    bool isActive = false;
+    int activations = 0;
+
+    int sceneIndex() const override { return scene; }
+    bool active() const override { return isActive; }
+    void Activate() override {
+        if (isActive) return;
+        isActive = true;
+        ++activations;
+        gameObject()->SetActive(true);
+    }
+    void Release() override {
+        if (!isActive) return;
+        gameObject()->SetActive(false);
+        isActive = false;
+        PoolManager::OnReleased(transform());
+    }
+};
+
+class PoolManagerTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        PoolManager::Reset();
+    }
+
+    static engine::Template VisualTemplate(const std::string& name) {
+        return engine::Template(name, [](engine::GameObject& root) { root.AddComponent<TestVisual>(); });
+    }
+};
+
+TEST_F(PoolManagerTest, InstancesAreNamedPerTemplateFromZero) {
+    const engine::Template cube = VisualTemplate("Cube");
+    const engine::Template ball = VisualTemplate("Ball");
+    std::vector<std::string> names;
+    for (const engine::Template* prefab : {&cube, &cube, &ball, &cube}) {
+        TestVisual* visual = PoolManager::GetInstance<TestVisual>(*prefab);
+        ASSERT_NE(visual, nullptr);
+        EXPECT_TRUE(visual->active());
+        EXPECT_EQ(visual->transform()->parent(), nullptr);
+        names.push_back(visual->gameObject()->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Cube 0", "Cube 1", "Ball 0", "Cube 2"}));
+    ASSERT_EQ(PoolManager::poolContainers.size(), 2u);
+    EXPECT_EQ(PoolManager::poolContainers[0].counter, 3);
+}
+
+TEST_F(PoolManagerTest, AReleasedInstanceIsHandedOutBeforeANewOneIsMade) {
+    const engine::Template cube = VisualTemplate("Cube");
+    TestVisual* first = PoolManager::GetInstance<TestVisual>(cube);
+    TestVisual* second = PoolManager::GetInstance<TestVisual>(cube);
+    engine::GameObject* user = engine::GameObject::Create("User");
+    first->transform()->SetParent(user->transform());
+
+    first->Release();
+    EXPECT_EQ(first->transform()->parent(), PoolManager::container()->transform());
+    EXPECT_FALSE(first->gameObject()->activeSelf());
+    EXPECT_EQ(PoolManager::container()->name(), "PoolManager");
+    EXPECT_TRUE(PoolManager::container()->dontDestroyOnLoad());
+
+    TestVisual* again = PoolManager::GetInstance<TestVisual>(cube);
+    EXPECT_EQ(again, first);
+    EXPECT_NE(again, second);
+    EXPECT_EQ(again->activations, 2);
+    EXPECT_EQ(again->transform()->parent(), nullptr) << "handed out detached";
+    EXPECT_EQ(PoolManager::poolContainers[0].counter, 2) << "no new instance was made";
+}
+
+TEST_F(PoolManagerTest, AnEmptyTemplateIsAnErrorAndGivesNothing) {
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(engine::Template()), nullptr);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Prefab can't be null"));
+    EXPECT_TRUE(PoolManager::poolContainers.empty());
+}
+
+TEST_F(PoolManagerTest, ReleaseFromSceneReleasesOnlyThatScenesInstances) {
+    const engine::Template cube = VisualTemplate("Cube");
+    TestVisual* inMenu = PoolManager::GetInstance<TestVisual>(cube);
+    TestVisual* inGame = PoolManager::GetInstance<TestVisual>(cube);
+    inMenu->scene = 0;
+    inGame->scene = 1;
+    PoolManager::ReleaseFromScene(1);
+    EXPECT_TRUE(inMenu->active());
+    EXPECT_FALSE(inGame->active());
+}
+
+TEST_F(PoolManagerTest, DestroyUnusedDestroysOnlyReleasedInstances) {
+    const engine::Template cube = VisualTemplate("Cube");
+    TestVisual* kept = PoolManager::GetInstance<TestVisual>(cube);
+    TestVisual* released = PoolManager::GetInstance<TestVisual>(cube);
+    released->Release();
+    engine::Handle<TestVisual> releasedHandle(released);
+    PoolManager::DestroyUnused();
+    Tick();
+    EXPECT_FALSE(releasedHandle.get());
+    ASSERT_EQ(PoolManager::poolContainers[0].pool.size(), 1u);
+    EXPECT_EQ(PoolManager::poolContainers[0].pool[0].get(), kept);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube)->gameObject()->name(), "Cube 2");
+}
+
+TEST_F(PoolManagerTest, AnInstanceDestroyedWithItsUserLeavesThePool) {
+    const engine::Template cube = VisualTemplate("Cube");
+    TestVisual* visual = PoolManager::GetInstance<TestVisual>(cube);
+    engine::GameObject* user = engine::GameObject::Create("User");
+    visual->transform()->SetParent(user->transform());
+    engine::Destroy(user);
+    Tick();
+    TestVisual* fresh = PoolManager::GetInstance<TestVisual>(cube);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->gameObject()->name(), "Cube 1");
+    EXPECT_EQ(PoolManager::poolContainers[0].pool.size(), 1u);
+}
+
+}  // namespace

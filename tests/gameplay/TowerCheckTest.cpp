@@ -1,0 +1,148 @@
+#include "GameplayManagerWorld.h"
+
+namespace {
+
+enum class Disturbance { None, RaisedBrick, FallingBrick, OutOfView, BorderOutOfScreen };
+
+struct LayerCase {
+    const char* name;
+    Disturbance disturbance;
+    bool cleared;
+};
+
+class TowerCheckTest : public GameplayManagerWorld, public ::testing::WithParamInterface<LayerCase> {
+protected:
+    void SetUp() override {
+        GameplayManagerWorld::SetUp();
+        PassTutorial();
+        MakeManager();
+        mode->isGameInProgress = true;
+    }
+
+    // Lets the bricks take their visuals and be culled once.
+    void Settle() { Step(2); }
+};
+
+TEST_P(TowerCheckTest, ClearsOnlyALevelRestingVisibleLayer) {
+    const LayerCase& c = GetParam();
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    std::vector<engine::Handle<Figure>> handles(layer.begin(), layer.end());
+    engine::Handle<Figure> below = MakeTowerBrick({-0.1f, LayerCentre(1), -0.1f});
+    switch (c.disturbance) {
+        case Disturbance::RaisedBrick:
+            layer[3]->transform()->Translate({0.0f, 0.05f, 0.0f}, engine::Space::World);
+            break;
+        case Disturbance::FallingBrick:
+            layer[3]->velocity = {0.0f, -1.0f, 0.0f};
+            break;
+        case Disturbance::OutOfView:
+            camera->transform()->SetPosition({0.0f, 30.0f, -10.0f});
+            break;
+        default:
+            break;
+    }
+    Settle();
+    if (c.disturbance == Disturbance::BorderOutOfScreen) {
+        borderBottom->transform()->SetPosition({0.0f, -8.0f, 0.0f});
+        manager->targetPositionY = -8.0f;
+    }
+
+    manager->CheckTower();
+    Step(1);
+    RunSeconds(0.4, kStep);
+
+    for (const auto& figure : handles) EXPECT_EQ(Alive(figure), !c.cleared) << c.name;
+    EXPECT_TRUE(Alive(below)) << "a brick above the layer is not part of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, TowerCheckTest,
+                         ::testing::Values(LayerCase{"level", Disturbance::None, true},
+                                           LayerCase{"raised", Disturbance::RaisedBrick, false},
+                                           LayerCase{"falling", Disturbance::FallingBrick, false},
+                                           LayerCase{"outOfView", Disturbance::OutOfView, false},
+                                           LayerCase{"borderOutOfScreen", Disturbance::BorderOutOfScreen, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    engine::Handle<Figure> first = layer[0];
+    Settle();
+    manager->CheckTower();
+    Step(1);
+    RunSeconds(0.2, kStep);
+    EXPECT_TRUE(first) << "destroyed 0.3 s after the check, not at once";
+    RunSeconds(0.2, kStep);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(manager->towerCheckRunning());
+}
+
+TEST_F(TowerCheckTest, AnUnsettledLayerIsLookedAtAgain) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    layer[2]->transform()->Translate({0.0f, 0.05f, 0.0f}, engine::Space::World);
+    Settle();
+    manager->CheckTower();
+    Step(3);
+    EXPECT_TRUE(manager->towerCheckRunning()) << "a fresh check follows every physics step";
+
+    layer[2]->transform()->Translate({0.0f, -0.05f, 0.0f}, engine::Space::World);
+    engine::Handle<Figure> settled = layer[2];
+    Step(2);
+    RunSeconds(0.4, kStep);
+    EXPECT_FALSE(settled) << "once level, the layer is cleared without another trigger";
+}
+
+struct LossCase {
+    float belowSpawn;
+    bool lost;
+};
+
+class LossLineTest : public GameplayManagerWorld, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LossLineTest, TopBrickAboveTheLineLosesAtOnce) {
+    PassTutorial();
+    MakeManager();
+    mode->isGameInProgress = true;
+    MakeTowerBrick({-0.1f, kSpawnY - GetParam().belowSpawn, -0.1f});
+    Step(1);
+
+    EXPECT_EQ(manager->CheckLoose(true), GetParam().lost);
+    EXPECT_EQ(manager->completed, GetParam().lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, LossLineTest, ::testing::Values(LossCase{0.29f, true}, LossCase{0.31f, false}));
+
+TEST_F(TowerCheckTest, TopBrickIgnoresTheHandAndThePreview) {
+    engine::Handle<Figure> tower = MakeTowerBrick({-0.1f, LayerCentre(2), -0.1f});
+    Figure* hand = MakeTowerBrick({-0.1f, LayerCentre(10), -0.1f});
+    Figure* preview = MakeTowerBrick({-0.1f, LayerCentre(12), -0.1f});
+    manager->figureActive = hand;
+    manager->figureNext = preview;
+    Step(1);
+    manager->SetTopBrick();
+    ASSERT_TRUE(manager->figureTop);
+    EXPECT_EQ(manager->figureTop.get(), tower.get());
+    EXPECT_NEAR(manager->targetPositionY, LayerCentre(2) + 0.1f, 1e-4f);
+}
+
+struct SpeedCase {
+    float topY;
+    float speed;
+};
+
+class OutOfScreenSpeedTest : public GameplayManagerWorld, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(OutOfScreenSpeedTest, SpeedFollowsTheTowerTop) {
+    PassTutorial();
+    MakeManager();
+    manager->speedTarget = 0.5f;
+    MakeTowerBrick({-0.1f, GetParam().topY - 0.1f, -0.1f});
+    Step(1);
+    manager->SetTopBrick();
+    EXPECT_FLOAT_EQ(manager->speed, GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tops, OutOfScreenSpeedTest,
+                         ::testing::Values(SpeedCase{-7.6f, GameplayManager::OUT_OF_SCREEN_SPEED},
+                                           SpeedCase{-7.2f, 0.5f}));
+
+}  // namespace

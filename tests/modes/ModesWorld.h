@@ -1,0 +1,212 @@
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analytics/Analytics.h"
+#include "config/FlexValues.h"
+#include "config/IValuesContainer.h"
+#include "engine/GameObject.h"
+#include "engine/StoredSettings.h"
+#include "engine/Template.h"
+#include "engine/World.h"
+#include "gameplay/Brick.h"
+#include "gameplay/Figure.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/PoolManager.h"
+#include "gameplay/Stack.h"
+#include "modes/GameModeClassic.h"
+#include "modes/SceneFigures.h"
+#include "modes/UserProgress.h"
+#include "physics/BoxCollider.h"
+#include "storage/DataStorage.h"
+#include "support/TestWorld.h"
+#include "tween/TweenManager.h"
+#include "tween/TweenSystem.h"
+#include "ui/UIRoot.h"
+
+// Remote values set by the test; anything it did not set answers the caller's default.
+class FakeValues : public Zentro::IValuesContainer {
+public:
+    engine::AtomicEvent<void()>& onUpdated() override { return updated; }
+    bool loaded() const override { return true; }
+    int64_t GetLong(std::string_view key, int64_t defaultValue) override {
+        auto found = longs.find(std::string(key));
+        return found == longs.end() ? defaultValue : found->second;
+    }
+    double GetDouble(std::string_view key, double defaultValue) override {
+        auto found = doubles.find(std::string(key));
+        return found == doubles.end() ? defaultValue : found->second;
+    }
+    std::string GetString(std::string_view key, std::string_view defaultValue) override {
+        auto found = strings.find(std::string(key));
+        return found == strings.end() ? std::string(defaultValue) : found->second;
+    }
+    bool GetBool(std::string_view, bool defaultValue) override { return defaultValue; }
+    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
+    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode, const Zentro::FlexObjectType&) override {
+        return {};
+    }
+    std::vector<std::string> GetKeys() override { return {}; }
+
+    engine::AtomicEvent<void()> updated;
+    std::map<std::string, int64_t> longs;
+    std::map<std::string, double> doubles;
+    std::map<std::string, std::string> strings;
+};
+
+// Records the calls the classic mode makes on the screens.
+class RecordingUI : public UIRoot {
+public:
+    struct Score {
+        int score, increment, best;
+    };
+    struct Progress {
+        float progress;
+        int level;
+    };
+    void SetScore(int score, int increment, int scoreBest) override { scores.push_back({score, increment, scoreBest}); }
+    void SetLevelProgress(float progress, int currentLevel) override { progresses.push_back({progress, currentLevel}); }
+    void ShowLevelUp(Callback) override { ++levelUps; }
+    void ShowMainMenu() override { ++mainMenus; }
+    void ShowPauseMenu() override { ++pauseMenus; }
+    void ShowGameplay() override { ++gameplays; }
+
+    std::vector<Score> scores;
+    std::vector<Progress> progresses;
+    int levelUps = 0, mainMenus = 0, pauseMenus = 0, gameplays = 0;
+};
+
+// A headless game scene: a manager with its container, preview frame and borders, a
+// classic mode whose segments are columns of single-brick figures, and a recording UI.
+// The tutorial counts as passed unless a test says otherwise.
+class ModesWorld : public TestWorld {
+protected:
+    static constexpr float kSpawnY = 2.0f;
+    // Each segment: `figures` single bricks in one column above its floor; the root
+    // sits at the top, the floor `figures` bricks below it.
+    static engine::Template SegmentTemplate(int figures) {
+        return engine::Template("Segment" + std::to_string(figures), [figures](engine::GameObject& root) {
+            auto* stack = root.AddComponent<Stack>();
+            stack->height = figures;
+            float floorY = -0.2f * static_cast<float>(figures);
+            engine::GameObject* floor = engine::GameObject::Create("Floor", root.transform());
+            floor->SetTag(Stack::FLOOR_TAG);
+            floor->transform()->SetLocalPosition({0.0f, floorY, 0.0f});
+            auto* collider = floor->AddComponent<physics::BoxCollider>();
+            collider->SetCenter({0.0f, -0.5f, 0.0f});
+            collider->SetSize({4.0f, 1.0f, 4.0f});
+            stack->floor = floor;
+            for (int i = 0; i < figures; ++i) {
+                engine::GameObject* figure = engine::GameObject::Create("Figure", root.transform());
+                figure->transform()->SetLocalPosition({0.0f, floorY + 0.1f + 0.2f * static_cast<float>(i), 0.0f});
+                engine::GameObject* brick = engine::Instantiate(BrickTemplate(), figure->transform());
+                brick->transform()->SetLocalPosition({-0.1f, 0.0f, -0.1f});
+                figure->AddComponent<Figure>()->SetColor(i % 3);
+            }
+        });
+    }
+
+    static const engine::Template& BrickTemplate() {
+        static const engine::Template brick("Brick", [](engine::GameObject& root) {
+            root.AddComponent<Brick>();
+            root.AddComponent<physics::BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+        });
+        return brick;
+    }
+
+    void OpenStores() override {
+        engine::StoredSettings::Instance().Open(dataDir());
+        engine::StoredSettings::Instance().DeleteAll();
+        ResetServices();
+        tween::TweenManager::Default().KillAll();
+        engine().AddSystem(tweenSystem);
+        values = std::make_shared<FakeValues>();
+        Zentro::FlexValues::Setup({values});
+    }
+
+    void CloseStores() override {
+        tween::TweenManager::Default().KillAll();
+        ResetServices();
+        engine::StoredSettings::Instance().DeleteAll();
+        engine::StoredSettings::Instance().Close();
+    }
+
+    static void ResetServices() {
+        Zentro::FlexValues::ResetAll();
+        Zentro::DataStorage::ResetRunState();
+        Zentro::Analytics::Analytics::ResetRunState();
+        GameModeClassic::ClearProgressCache();
+        GameModeClassic::timeBetweenAds = 0.0f;
+        GameModeClassic::timeLastAds = 0.0f;
+        GameplayManager::gameId = 0;
+        GameplayManager::levelPrevious = 0;
+        GameplayManager::startNewGame = false;
+        Figure::figureIndex = 0;
+        Figure::previousColorIndex = -1;
+        Brick::counter = 0;
+        PoolManager::Reset();
+        UserProgress::Init();
+    }
+
+    // The scene, woken as the scene builder would: every field set before Awake.
+    void BuildScene(int towerFigures = 8, int segmentFigures = 8) {
+        Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
+        ui = engine::GameObject::Create("UI")->AddComponent<RecordingUI>();
+        container = engine::GameObject::Create("Container");
+        containerNext = engine::GameObject::Create("ContainerNext");
+        borderTop = engine::GameObject::Create("BorderTop", container->transform());
+        borderTop->transform()->SetPosition({0.0f, kSpawnY, 0.0f});
+        borderBottom = engine::GameObject::Create("BorderBottom", container->transform());
+        mode = engine::GameObject::Create("GameModeClassic")->AddComponent<GameModeClassic>();
+        mode->stackPrefab = SegmentTemplate(segmentFigures);
+        mode->brickPrefab = BrickTemplate();
+
+        engine::GameObject* tower = engine::Instantiate(SegmentTemplate(towerFigures), container->transform());
+        engine::World& world = engine::World::Current();
+        world.BeginWakeDeferral();
+        manager = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
+        manager->gameModeClassic = mode;
+        manager->container = container->transform();
+        manager->containerNext = containerNext->transform();
+        manager->spriteBorderTop = borderTop;
+        manager->spriteBorderBottom = borderBottom;
+        manager->spawnY = kSpawnY;
+        manager->stack = tower->GetComponent<Stack>();
+        world.EndWakeDeferral();
+    }
+
+    // A figure of the given local brick positions, made the way a spawned one would be.
+    Figure* MakeFigure(engine::Transform* parent, engine::Vector3 position,
+                       std::initializer_list<engine::Vector3> bricks, int color) {
+        engine::GameObject* object = engine::GameObject::Create("Figure", parent);
+        object->transform()->SetPosition(position);
+        for (const engine::Vector3& local : bricks) {
+            engine::GameObject* brick = engine::Instantiate(BrickTemplate(), object->transform());
+            brick->transform()->SetLocalPosition(local);
+        }
+        auto* figure = object->AddComponent<Figure>();
+        figure->SetColor(color);
+        return figure;
+    }
+
+    Stack* stack() const { return manager->stack.get(); }
+    float floorY() const { return stack()->floor->transform()->position().y; }
+    std::string savedText() const {
+        return Zentro::DataStorage::GetString(GameModeClassic::SAVED_STATE, false, "");
+    }
+
+    tween::TweenSystem tweenSystem;
+    std::shared_ptr<FakeValues> values;
+    RecordingUI* ui = nullptr;
+    engine::GameObject* container = nullptr;
+    engine::GameObject* containerNext = nullptr;
+    engine::GameObject* borderTop = nullptr;
+    engine::GameObject* borderBottom = nullptr;
+    GameModeClassic* mode = nullptr;
+    GameplayManager* manager = nullptr;
+};
