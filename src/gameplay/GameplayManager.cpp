@@ -143,7 +143,10 @@ void GameplayManager::StartNewGame() {
     startNewGame = false;
     isContinueUsed = false;
     Brick::ApplyAllTheme();
-    CreateNewFigure();
+    // A resumed game already has its hand and preview back; a new figure now would
+    // turn the preview into the hand and leave the restored hand hovering.
+    Figure* hand = figureActive.get();
+    if (!hand || !hand->waitForDrop()) CreateNewFigure();
     paused = false;
     pausedSpin = false;
     if (ftueShape) ftueShape->SetActive(ftueStep == FtueStep::Drop);

@@ -80,6 +80,19 @@ TEST_F(GameFlowTest, FirstFrameWithASavedGameResumesItUnderThePauseMenu) {
     EXPECT_TRUE(manager->figureActive->waitForDrop());
 }
 
+TEST_F(GameFlowTest, ANewGameOverASavedOneKeepsTheRestoredHand) {
+    StoreEarlierGame();
+    BuildScene(60);
+    Tick();
+    manager->StartNewGame();
+    ASSERT_TRUE(manager->figureActive);
+    EXPECT_TRUE(manager->figureActive->waitForDrop());
+    EXPECT_NEAR(manager->figureActive->transform()->position().y, kSpawnY, 1e-4f);
+    int waiting = 0;
+    for (Figure* figure : SceneFigures()) waiting += figure->waitForDrop() ? 1 : 0;
+    EXPECT_EQ(waiting, 1) << "only one figure may wait in the hand";
+}
+
 TEST_F(GameFlowTest, AcceptedGameOverDeletesTheSavedGame) {
     SaveAGame();
     mode->LooseGameConfirm();
