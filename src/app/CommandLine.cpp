@@ -51,6 +51,10 @@ const std::vector<OptionSpec>& Options() {
          [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.width, 64, "--width"); }},
         {"--height", "H", "window height in pixels (default 960)",
          [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.height, 64, "--height"); }},
+        {"--bot", nullptr, "the built-in player plays, through the same gestures as a person",
+         [](CommandLine& c, const std::string&) { c.bot = true; return std::string(); }},
+        {"--games", "N", "with --bot: play N games to their game over, then exit",
+         [](CommandLine& c, const std::string& v) { int n = 0; auto e = ParseNumber(v, n, 1, "--games"); if (e.empty()) c.games = n; return e; }},
         {"--remote-config", "PATH", "remote values: a JSON object of key to value",
          [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.remoteConfig, "--remote-config"); }},
         {"--server", "URL", "the backend root (remote configuration, analytics ingest)",
@@ -102,6 +106,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (result.options.games && !result.options.bot) result.error = "--games needs --bot";
     return result;
 }
 

@@ -24,6 +24,8 @@ struct CommandLine {
     std::string importProgress;
     std::string timeZone;
     std::string language;
+    bool bot = false;
+    std::optional<int> games;
 };
 
 struct ParseResult {

@@ -9,6 +9,9 @@
 #include "app/FrameSystems.h"
 #include "app/ProgressTransfer.h"
 #include "app/ServiceStartup.h"
+#include "app/bot/BotPlatform.h"
+#include "app/bot/BotPlayer.h"
+#include "app/bot/BotPointer.h"
 #include "app/scenes/Scenes.h"
 #include "engine/AudioSystem.h"
 #include "engine/Device.h"
@@ -96,6 +99,12 @@ bool Runner::StartEngine() {
         renderer = std::make_unique<render::NullRenderer>();
         platform = std::make_unique<engine::NullPlatform>();
     }
+    if (options_.bot) {
+        // The built-in player's gestures arrive after the real platform's events, as a
+        // second finger would.
+        botPointer_ = std::make_unique<bot::BotPointer>();
+        platform = std::make_unique<bot::BotPlatform>(std::move(platform), *botPointer_);
+    }
     engine::AudioSystem::Instance().OpenDevice(options_.headless);
     engine_ = std::make_unique<engine::Engine>(std::move(platform));
     engine::Input::FeedScreenSize(window_ ? window_->drawableWidth() : options_.width,
@@ -110,6 +119,16 @@ bool Runner::StartEngine() {
     systems_.push_back(std::make_unique<AudioFrameSystem>());
     for (auto& system : systems_) engine_->AddSystem(*system);
     engine_->AddSystem(*renderSystem_);
+    if (options_.bot) {
+        bot::BotPlayer::Settings settings;
+        settings.games = options_.games.value_or(0);
+        settings.print = [](const std::string& line) {
+            std::puts(line.c_str());
+            std::fflush(stdout);
+        };
+        bot_ = std::make_unique<bot::BotPlayer>(*botPointer_, settings);
+        engine_->AddSystem(*bot_);
+    }
     return true;
 }
 
@@ -149,6 +168,7 @@ void Runner::Stop() {
     if (engine_) {
         engine_->Shutdown();
         if (renderSystem_) engine_->RemoveSystem(*renderSystem_);
+        if (bot_) engine_->RemoveSystem(*bot_);
         for (auto& system : systems_) engine_->RemoveSystem(*system);
     }
     engine::WebRequest::Shutdown();
@@ -157,6 +177,8 @@ void Runner::Stop() {
     ServiceStartup::Shutdown();
     engine::StoredSettings::Instance().Flush();
     systems_.clear();
+    bot_.reset();
+    botPointer_.reset();
     renderSystem_.reset();
     ui_.reset();
     engine_.reset();

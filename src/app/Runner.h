@@ -16,6 +16,10 @@ class RenderSystem;
 namespace uikit {
 class UISystem;
 }
+namespace app::bot {
+class BotPointer;
+class BotPlayer;
+}
 
 namespace app {
 
@@ -43,6 +47,8 @@ private:
     std::unique_ptr<render::Window> window_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<uikit::UISystem> ui_;
+    std::unique_ptr<bot::BotPointer> botPointer_;
+    std::unique_ptr<bot::BotPlayer> bot_;
     std::unique_ptr<render::RenderSystem> renderSystem_;
     std::vector<std::unique_ptr<engine::EngineSystem>> systems_;
 };

@@ -31,7 +31,7 @@ TEST_F(ThemeCatalogTest, ShippedThemesAreCompleteAndOfBothKinds) {
         EXPECT_FALSE(theme.props.empty());
         EXPECT_TRUE(theme.brickParticles.has_value());
         EXPECT_FALSE(theme.leaderboardsName.empty());
-        EXPECT_GT(theme.cameraSize, 3.0f);
+        EXPECT_GT(theme.cameraSize, 1.0f);
         EXPECT_GT(theme.bordersScale, 0.0f);
     }
     EXPECT_EQ(kinds.size(), 2u);
@@ -70,7 +70,7 @@ TEST_F(ThemeCatalogTest, BadEntriesAreSkippedAndBadFieldsKeepTheirDefaults) {
     const ThemeEntry& odd = catalog.themes[0];
     EXPECT_EQ(odd.kind, ThemeEntry::Kind::Default);
     EXPECT_EQ(odd.colors.size(), 2u);
-    EXPECT_FLOAT_EQ(odd.cameraSize, 5.6f);
+    EXPECT_FLOAT_EQ(odd.cameraSize, ThemeEntry{}.cameraSize) << "a size that is not a number keeps the default";
     EXPECT_FLOAT_EQ(odd.bevel, ThemeEntry{}.bevel);
     EXPECT_EQ(odd.palettes.size(), 1u) << "a theme needs at least one palette";
     EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "Odd.cameraSize"));

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/bot/BotPointer.h"
+#include "app/bot/PlacementPlanner.h"
+#include "engine/EngineSystem.h"
+#include "engine/Handle.h"
+
+class Brick;
+class Figure;
+class GameplayManager;
+
+namespace app::bot {
+
+// One finished game as the built-in player saw it.
+struct BotGameReport {
+    int gameId = 0;
+    int score = 0;
+    int layers = 0;
+    int figures = 0;
+    double seconds = 0.0;
+
+    std::string Line() const;
+};
+
+// The built-in player. After every frame it looks at the scene and plans; what it
+// does reaches the game only as pointer gestures through its BotPointer (which the
+// platform delivers), the way a person plays: it passes the tutorial, turns and flips
+// each new figure to the orientation that best fills the layers below, and drops it.
+// Between games it does what the game-over screen's restart does.
+class BotPlayer final : public engine::EngineSystem {
+public:
+    struct Settings {
+        // Games to play before the engine is asked to quit; 0 plays on.
+        int games = 0;
+        // Each finished game's line and the summary; nothing printed when empty.
+        std::function<void(const std::string&)> print;
+        // Game seconds to wait after a game over before restarting, so the end shows.
+        float restartDelay = 2.0f;
+        int maxGesturesPerFigure = 6;
+    };
+
+    BotPlayer(BotPointer& pointer, Settings settings);
+
+    void OnEndOfFrame() override;
+
+    const std::vector<BotGameReport>& reports() const { return reports_; }
+    std::string SummaryLine() const;
+
+private:
+    void Observe(GameplayManager& manager);
+    void Act(GameplayManager& manager);
+    void PassTutorial(GameplayManager& manager, Figure& hand);
+    void SteerFigure(GameplayManager& manager, Figure& hand);
+    void Perform(BotAction action);
+    void FinishGame();
+    void RestartGame();
+    void CountClearedBricks();
+    bool HandReady(const GameplayManager& manager) const;
+
+    BotPointer& pointer_;
+    Settings settings_;
+    std::vector<BotGameReport> reports_;
+    BotGameReport current_;
+    bool inGame_ = false;
+    float idleSeconds_ = 0.0f;
+    int cooldownFrames_ = 0;
+    int gesturesThisFigure_ = 0;
+    int bricksCleared_ = 0;
+    engine::Handle<Figure> hovering_;
+    engine::Handle<Figure> steered_;
+    std::unordered_set<const Brick*> destroyingSeen_;
+    double gameSecondsTotal_ = 0.0;
+    std::chrono::steady_clock::time_point startedAt_;
+    bool summaryPrinted_ = false;
+};
+
+}  // namespace app::bot

@@ -1,0 +1,128 @@
+#include "app/bot/PlacementPlanner.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <map>
+
+#include "engine/math/Mathf.h"
+
+namespace app::bot {
+
+namespace {
+
+constexpr int kFullLayer = 0b1111;
+constexpr int kSearchDepth = 3;
+// Weights of the placement score: a cleared layer outweighs everything, a covered
+// hole is the lasting damage, height is what loses the game.
+constexpr double kClearWeight = 100.0;
+constexpr double kHoleWeight = 30.0;
+constexpr double kTopWeight = 6.0;
+constexpr double kFillWeight = 2.0;
+
+struct Candidate {
+    HandPose pose;
+    BotAction first = BotAction::Drop;
+    int length = 0;
+};
+
+}  // namespace
+
+int TowerShape::Height(int quadrant) const {
+    for (int level = static_cast<int>(layers.size()) - 1; level >= 0; --level) {
+        if (layers[static_cast<size_t>(level)] & (1 << quadrant)) return level + 1;
+    }
+    return 0;
+}
+
+Placement EvaluateDrop(const TowerShape& tower, const std::vector<ColumnCell>& cells) {
+    std::array<int, kQuadrants> heights{};
+    for (int q = 0; q < kQuadrants; ++q) heights[static_cast<size_t>(q)] = tower.Height(q);
+    int base = 0;
+    for (const ColumnCell& cell : cells) base = std::max(base, heights[static_cast<size_t>(cell.quadrant)] - cell.level);
+
+    std::vector<int> layers = tower.layers;
+    std::array<int, kQuadrants> lowestPlaced;
+    lowestPlaced.fill(-1);
+    for (const ColumnCell& cell : cells) {
+        const int level = base + cell.level;
+        if (level >= static_cast<int>(layers.size())) layers.resize(static_cast<size_t>(level) + 1, 0);
+        layers[static_cast<size_t>(level)] |= 1 << cell.quadrant;
+        int& lowest = lowestPlaced[static_cast<size_t>(cell.quadrant)];
+        lowest = lowest < 0 ? level : std::min(lowest, level);
+    }
+
+    Placement placement;
+    for (int q = 0; q < kQuadrants; ++q) {
+        const int lowest = lowestPlaced[static_cast<size_t>(q)];
+        if (lowest >= 0) placement.holes += lowest - heights[static_cast<size_t>(q)];
+    }
+    std::map<int, bool> touched;
+    for (const ColumnCell& cell : cells) touched[base + cell.level] = true;
+    for (const auto& [level, unused] : touched) {
+        const int mask = layers[static_cast<size_t>(level)];
+        if (mask == kFullLayer) {
+            ++placement.clearedLayers;
+        } else {
+            const int count = std::popcount(static_cast<unsigned>(mask));
+            placement.fill += count * count;
+        }
+    }
+    placement.topLevel = static_cast<int>(layers.size()) - placement.clearedLayers;
+    placement.score = kClearWeight * placement.clearedLayers - kHoleWeight * placement.holes -
+                      kTopWeight * placement.topLevel + kFillWeight * placement.fill;
+    return placement;
+}
+
+engine::Vector3 EulerAfter(BotAction action, const HandPose& pose) {
+    engine::Vector3 euler = pose.localEuler;
+    switch (action) {
+        case BotAction::Drop: break;
+        case BotAction::RotateClockwise: euler.y -= 90.0f; break;
+        case BotAction::RotateCounterClockwise: euler.y += 90.0f; break;
+        case BotAction::Flip: {
+            const engine::Vector3 forward =
+                (pose.containerRotation * engine::Quaternion::Euler(pose.localEuler)) * engine::Vector3::forward();
+            const float cosine = engine::Vector3::Dot(forward.normalized(), pose.cameraForward.normalized());
+            const float theta = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
+            if (theta < 45.0f || theta > 135.0f) {
+                euler.x += 180.0f;
+            } else {
+                euler.z += 180.0f;
+            }
+            break;
+        }
+    }
+    // Read back as the figure's transform would report it, so later steps start alike.
+    return engine::Quaternion::Euler(euler).eulerAngles();
+}
+
+BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower) {
+    std::vector<Candidate> frontier{{pose, BotAction::Drop, 0}};
+    double bestScore = -1e18;
+    BotAction best = BotAction::Drop;
+    for (int length = 0; length <= kSearchDepth; ++length) {
+        std::vector<Candidate> next;
+        for (const Candidate& candidate : frontier) {
+            if (auto cells = OrientedCells(bricks, engine::Quaternion::Euler(candidate.pose.localEuler))) {
+                const double score = EvaluateDrop(tower, *cells).score;
+                // Strictly better only: of equal results the shorter way wins.
+                if (score > bestScore + 1e-9) {
+                    bestScore = score;
+                    best = candidate.first;
+                }
+            }
+            if (length == kSearchDepth) continue;
+            for (BotAction action : {BotAction::RotateClockwise, BotAction::RotateCounterClockwise, BotAction::Flip}) {
+                HandPose turned = candidate.pose;
+                turned.localEuler = EulerAfter(action, candidate.pose);
+                next.push_back({turned, length == 0 ? action : candidate.first, length + 1});
+            }
+        }
+        frontier = std::move(next);
+    }
+    return best;
+}
+
+}  // namespace app::bot

@@ -1,0 +1,66 @@
+#include "app/bot/TowerReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "gameplay/Brick.h"
+#include "gameplay/Figure.h"
+#include "gameplay/GameplayManager.h"
+
+namespace app::bot {
+
+namespace {
+
+struct RestingBrick {
+    int quadrant;
+    float y;
+};
+
+bool PartOfTower(const Brick& brick, const GameplayManager& manager) {
+    if (brick.isDestroying()) return false;
+    const Figure* figure = brick.figure();
+    if (!figure || figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) return false;
+    return figure != manager.figureActive.get() && figure != manager.figureNext.get();
+}
+
+}  // namespace
+
+TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
+    TowerShape tower;
+    tower.layers.assign(DEPTH, 0);
+    const engine::Transform* container = manager.container.get();
+    if (!container) return tower;
+    std::vector<RestingBrick> resting;
+    for (Brick* brick : Brick::bricks()) {
+        if (!PartOfTower(*brick, manager)) continue;
+        const engine::Vector3 local = container->InverseTransformPoint(brick->transform()->position());
+        resting.push_back({QuadrantOf(local.x, local.z), local.y});
+    }
+    if (resting.empty()) return tower;
+    const float top = std::max_element(resting.begin(), resting.end(), [](auto& a, auto& b) { return a.y < b.y; })->y;
+    for (const RestingBrick& brick : resting) {
+        const int level = static_cast<int>(std::lround((brick.y - top) / GameplayManager::BRICK_HEIGHT)) + DEPTH - 1;
+        if (level >= 0 && level < DEPTH) tower.layers[static_cast<size_t>(level)] |= 1 << brick.quadrant;
+    }
+    return tower;
+}
+
+bool TowerReader::TowerSettling() {
+    for (Brick* brick : Brick::bricks()) {
+        if (brick->isDestroying()) return true;
+        const Figure* figure = brick->figure();
+        if (figure && !figure->waitForDrop() && figure->isFalling()) return true;
+    }
+    return false;
+}
+
+std::vector<engine::Vector3> TowerReader::BrickPositions(const Figure& figure) {
+    std::vector<engine::Vector3> positions;
+    for (Brick* brick : figure.gameObject()->GetComponentsInChildren<Brick>()) {
+        if (!brick->isDestroying()) positions.push_back(brick->transform()->localPosition());
+    }
+    return positions;
+}
+
+}  // namespace app::bot

@@ -1,0 +1,149 @@
+#include "app/scenes/GameScene.h"
+
+#include <vector>
+
+#include "app/assets/AssetFolder.h"
+#include "app/assets/FigureLibrary.h"
+#include "app/assets/SegmentLibrary.h"
+#include "app/scenes/GameSceneParts.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "gameplay/GameplayManager.h"
+#include "gameplay/Stack.h"
+#include "modes/GameModeClassic.h"
+#include "render/scene/ParticleEmitter.h"
+#include "themes/GradientBackground.h"
+#include "themes/ShapePack.h"
+#include "themes/ThemeManager.h"
+#include "ui/UIRoot.h"
+
+namespace app {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector3;
+
+// Every build of the scene draws its segments from a fresh seed, so restarts differ.
+uint32_t NextSegmentSeed() {
+    static uint32_t builds = 0;
+    ++builds;
+    return builds * 2654435761u ^ static_cast<uint32_t>(engine::Time::realtimeSinceStartup() * 1000.0);
+}
+
+// The screens repaint the background for the palette in use; until they do, it starts
+// in the active theme's colours (the themes are ready once the scene has woken).
+class BackgroundFromTheme final : public engine::Component {
+protected:
+    void Start() override {
+        ShapePack* pack = ThemeManager::GetActivePack();
+        auto* background = GetComponent<GradientBackground>();
+        if (!pack || !background) return;
+        background->topColor = pack->colorBackgroundTop();
+        background->bottomColor = pack->colorBackgroundBottom();
+        background->UpdateColors();
+    }
+};
+
+void EnsureThemes() {
+    if (ThemeManager::main) return;
+    ThemeManager::CreateFromFile((AssetFolder() / "themes.json").string());
+}
+
+float ActiveCameraSize() {
+    ShapePack* pack = ThemeManager::GetActivePack();
+    return pack && pack->cameraSize > 0.0f ? pack->cameraSize : GameSceneLayout::CAMERA_SIZE;
+}
+
+GameModeClassic* BuildModes() {
+    GameObject* modes = GameObject::Create("GameModes");
+    auto* classic = modes->AddComponent<GameModeClassic>();
+    classic->stackPrefab = GameSegments().AnySegment(NextSegmentSeed());
+    classic->brickPrefab = GameFigures().brickTemplate();
+    return classic;
+}
+
+// Moves the figures of a segment built below `upper` into it and lowers its floor to
+// the lower segment's, as the game does when it appends a segment under the tower.
+void JoinBelow(Stack& upper, const engine::Template& segment) {
+    GameObject* lower = engine::Instantiate(segment, upper.transform());
+    lower->transform()->SetPosition(upper.floor->transform()->position());
+    Stack* lowerStack = lower->GetComponent<Stack>();
+    std::vector<Transform*> figures;
+    for (int i = 0; i < lower->transform()->childCount(); ++i) {
+        Transform* child = lower->transform()->GetChild(i);
+        if (child != lowerStack->floor->transform()) figures.push_back(child);
+    }
+    for (Transform* figure : figures) figure->SetParent(upper.transform(), true);
+    upper.floor->transform()->SetPosition(lowerStack->floor->transform()->position());
+    upper.height += lowerStack->height;
+    engine::DestroyImmediate(lower);
+}
+
+// Segments enough for the floor to start out of view, even with the tutorial's lift,
+// as it is in every tower the game builds later.
+Stack* BuildFirstTower(Transform* container) {
+    constexpr float kFloorBelowView = GameplayManager::OUT_OF_SCREEN_Y - 1.5f;
+    constexpr int kMostSegments = 8;
+    const engine::Template segments = GameSegments().AnySegment(NextSegmentSeed());
+    GameObject* first = engine::Instantiate(segments, container);
+    first->transform()->SetLocalPosition(Vector3{0, GameSceneLayout::TOWER_TOP_Y, 0});
+    Stack* stack = first->GetComponent<Stack>();
+    for (int joined = 0; stack && stack->floor && joined < kMostSegments &&
+                         stack->floor->transform()->position().y > kFloorBelowView;
+         ++joined) {
+        JoinBelow(*stack, segments);
+    }
+    return stack;
+}
+
+void BuildManager(const ScenePieces& pieces, GameModeClassic* classic, Stack* stack) {
+    GameObject* object = GameObject::Create("GameplayManager");
+    auto* manager = object->AddComponent<GameplayManager>();
+    manager->mainCameraTransform = pieces.camera;
+    manager->gameModeClassic = classic;
+    manager->container = pieces.container;
+    manager->containerNext = pieces.containerNext;
+    manager->figurePrefabs = GameFigures().figures();
+    manager->ftueShapePrefabs = GameFigures().tutorial();
+    manager->spriteBorderTop = pieces.borderTop;
+    manager->spriteBorderBottom = pieces.borderBottom;
+    manager->spriteBorderNext = pieces.borderNext;
+    manager->spawnY = SpawnY(ActiveCameraSize());
+    manager->winVFX = pieces.winVFX;
+    manager->stack = stack;
+    manager->ftueShape = pieces.hand;
+    manager->borderBlinkColor = *engine::Color::FromHex("#FF4D5E");
+    manager->animationCurve = GameOverSpinCurve();
+    manager->particleSystemEffect = pieces.brickParticles;
+    manager->particleSystemEffect2 = pieces.figureParticles;
+}
+
+}  // namespace
+
+const FigureLibrary& GameFigures() {
+    static const FigureLibrary library = FigureLibrary::Load(AssetFolder() / "figures.json");
+    return library;
+}
+
+const SegmentLibrary& GameSegments() {
+    static const SegmentLibrary library = SegmentLibrary::Load(GameFigures(), AssetFolder() / "segments.json");
+    return library;
+}
+
+void BuildGameplayScene() {
+    EnsureThemes();
+    GameObject* background = GameObject::Create("Background");
+    background->AddComponent<GradientBackground>();
+    background->AddComponent<BackgroundFromTheme>();
+    ScenePieces pieces = BuildScenePieces(ActiveCameraSize());
+    GameModeClassic* classic = BuildModes();
+    Stack* stack = BuildFirstTower(pieces.container);
+    BuildManager(pieces, classic, stack);
+    // Until the screens exist, the base UIRoot answers the gameplay's calls: a loss
+    // is accepted as a game over at once.
+    GameObject::Create("UIRoot")->AddComponent<UIRoot>();
+}
+
+}  // namespace app
