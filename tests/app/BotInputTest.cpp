@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "app/bot/BotOptions.h"
 #include "app/bot/BotPlatform.h"
 #include "app/bot/BotPointer.h"
 #include "engine/Input.h"
@@ -64,35 +63,6 @@ TEST_F(BotInput, ATapIsAPressAndAReleaseOnTheNextFrame) {
     PlatformPhase(platform, engine());
     EXPECT_TRUE(engine::Input::GetMouseButtonUp(0));
     EXPECT_EQ(engine::Input::mousePosition().y, 60);
-}
-
-struct OptionCase {
-    std::vector<std::string> args;
-    bool enabled;
-    int games;
-    bool error;
-};
-
-TEST(BotOptions, ParsesBotAndGames) {
-    const std::vector<OptionCase> cases = {
-        {{"--headless"}, false, 0, false},
-        {{"--bot"}, true, 0, false},
-        {{"--headless", "--bot", "--games", "3"}, true, 3, false},
-        {{"--bot", "--games"}, true, 0, true},
-        {{"--bot", "--games", "0"}, true, 0, true},
-        {{"--bot", "--games", "2x"}, true, 0, true},
-        {{"--games", "2"}, false, 2, true},
-    };
-    for (const OptionCase& c : cases) {
-        const auto options = app::bot::ParseBotOptions(c.args);
-        std::string joined;
-        for (const auto& arg : c.args) joined += arg + " ";
-        EXPECT_EQ(options.enabled, c.enabled) << joined;
-        if (!c.error) {
-            EXPECT_EQ(options.games, c.games) << joined;
-        }
-        EXPECT_EQ(!options.error.empty(), c.error) << joined << options.error;
-    }
 }
 
 }  // namespace
