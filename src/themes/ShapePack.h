@@ -50,7 +50,7 @@ public:
     std::string leaderboardsName;
     engine::Color leaderboardsColor = engine::Color::white();
     bool calloutsParticlesEnabled = true;
-    float cameraSize = 3.0f;
+    float cameraSize = 3.4f;
     ThemeSprite progressBarSkinSprite;
     // Store page and tile data of the theme entry, read by the store screens.
     nlohmann::json storeData = nlohmann::json::object();

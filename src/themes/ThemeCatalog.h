@@ -41,7 +41,7 @@ struct ThemeEntry {
     bool useRandomMaterial = false;  // materials-based themes only
     float bevel = 0.03f;             // edge bevel of the brick, engine units
     std::vector<ShapePack::Palette> palettes;
-    float cameraSize = 3.0f;
+    float cameraSize = 3.4f;
     float bordersScale = 1.0f;
     std::vector<ThemeMeshPart> cap;
     std::vector<ThemeMeshPart> props;

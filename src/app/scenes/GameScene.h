@@ -11,7 +11,7 @@ class SegmentLibrary;
 struct GameSceneLayout {
     static constexpr float CAMERA_PITCH = 20.0f;
     static constexpr float CAMERA_DISTANCE = 20.0f;
-    static constexpr float CAMERA_SIZE = 3.0f;
+    static constexpr float CAMERA_SIZE = 3.4f;
     // The spawn line's place in the view, as a fraction of the view's height above its
     // lower edge; about ten layers above the framed top brick at the default size.
     static constexpr float SPAWN_VIEW_FRACTION = 0.8f;
