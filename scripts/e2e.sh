@@ -19,6 +19,7 @@ run() {
     "$@"
   fi
 }
-run build/bin/turnstack --frames 60 --data-dir "$data" --screenshot "$out/showcase.png"
-python3 scripts/check_png.py "$out/showcase.png"
+# A game in progress: the built-in player passes the tutorial and plays on.
+run build/bin/turnstack --bot --frames 900 --data-dir "$data" --screenshot "$out/game.png"
+python3 scripts/check_png.py "$out/game.png"
 echo "e2e: screenshots in $out"
