@@ -1,5 +1,7 @@
 #include "app/bot/BotPlayer.h"
 
+#include "ui/GameSceneManager.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -185,7 +187,7 @@ void BotPlayer::RestartGame() {
     inGame_ = false;
     pointer_.Clear();
     GameplayManager::startNewGame = true;
-    engine::SceneManager::LoadScene(kGameSceneIndex);
+    GameSceneManager::LoadGame();
 }
 
 }  // namespace app::bot

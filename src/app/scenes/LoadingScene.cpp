@@ -8,6 +8,7 @@
 #include "engine/Routine.h"
 #include "engine/RoutineRunner.h"
 #include "engine/SceneManager.h"
+#include "ui/GameSceneManager.h"
 #include "engine/Time.h"
 
 namespace app {
@@ -33,7 +34,7 @@ private:
         engine::Log::Record(std::string(ServiceStartup::remoteValuesLoaded() ? "remote values activated"
                                                                               : "remote values not ready, using defaults") +
                             ": game_mode=" + std::to_string(Zentro::FlexValues::GetLong(Zentro::FlexValuesKeys::GAME_MODE, 0)));
-        engine::SceneManager::LoadScene(kGameSceneIndex);
+        GameSceneManager::LoadGame();
     }
 };
 

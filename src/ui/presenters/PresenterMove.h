@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/math/Vector3.h"
+#include "ui/presenters/PresenterTweened.h"
+
+namespace Zentro::UIKit {
+
+// Slides the object in from rest + m_Delta (local position) and out to it.
+class PresenterMove final : public PresenterTweened {
+public:
+    engine::Vector3 m_Delta;
+    // Captured from the local position at first use when unset.
+    std::optional<engine::Vector3> m_PositionLocal;
+
+protected:
+    tween::Tween GetTweenShow() override;
+    tween::Tween GetTweenHide() override;
+
+private:
+    engine::Vector3 Rest();
+};
+
+}  // namespace Zentro::UIKit
