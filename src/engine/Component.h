@@ -20,7 +20,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return gameObject_; }
-    Transform* transform() const;
+    Transform* transform() const { return transform_; }
     const std::string& name() const;
 
     bool CompareTag(std::string_view tag) const;
@@ -44,6 +44,11 @@ public:
 protected:
     Component() = default;
 
+    // For components that override none of FixedUpdate, Update and LateUpdate: the
+    // frame passes then skip them, which matters for the thousands of mesh pieces.
+    // Call it in the constructor, before the component is attached.
+    void SkipFramePasses() { framePasses_ = false; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -63,13 +68,17 @@ private:
     friend class World;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool wakePending_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;
-    bool updates_ = true;  // false for the transform, which has no behaviour
-    size_t slot_ = 0;      // index in the world's update list
+    bool updates_ = true;      // false for the transform, which has no behaviour
+    bool framePasses_ = true;  // false when no per-frame hook is overridden
+    bool startParked_ = false;  // waits outside the start queue until active and enabled
+    size_t slot_ = 0;          // index in the world's update list
+    size_t passSlot_ = 0;      // index in the world's frame-pass list
 };
 
 }  // namespace engine

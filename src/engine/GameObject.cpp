@@ -35,6 +35,7 @@ std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag
 GameObject::GameObject(Key, std::string name) : name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
     transform->gameObject_ = this;
+    transform->transform_ = transform.get();
     transform_ = transform.get();
     components_.push_back(std::move(transform));
 }
@@ -51,6 +52,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     ENGINE_ASSERT(alive(), "AddComponent on a destroyed GameObject; check its Handle first");
     Component& added = *component;
     added.gameObject_ = this;
+    added.transform_ = transform_;
     components_.push_back(std::move(component));
     World::Current().OnComponentAttached(added);
 }

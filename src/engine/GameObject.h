@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -54,8 +56,9 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
-            if (auto* found = dynamic_cast<T*>(c.get()); found && c->alive()) return found;
+        for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
+            if (auto* found = CastComponent<T>(c.get()); found && c->alive()) return found;
         }
         return nullptr;
     }
@@ -105,10 +108,28 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
 
+    // The transform always comes first; lookups of other types start after it.
+    template <class T>
+    static constexpr size_t FirstCandidate() {
+        return std::is_base_of_v<T, Transform> ? 0 : 1;
+    }
+
+    // Lookups run over thousands of objects per frame; a final type needs only
+    // an exact type comparison, far cheaper than a dynamic_cast.
+    template <class T>
+    static T* CastComponent(Component* c) {
+        if constexpr (std::is_final_v<T>) {
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    }
+
     template <class T>
     void AppendComponents(std::vector<T*>& found) const {
-        for (const auto& c : components_) {
-            if (auto* match = dynamic_cast<T*>(c.get()); match && c->alive()) found.push_back(match);
+        for (size_t i = FirstCandidate<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
+            if (auto* match = CastComponent<T>(c.get()); match && c->alive()) found.push_back(match);
         }
     }
 

@@ -16,24 +16,40 @@ float SafeDivide(float value, float by) { return std::fabs(by) > 1e-12f ? value 
 
 }  // namespace
 
-Transform::Transform() : worldStamp_(++globalChangeCount) { updates_ = false; }
+Transform::Transform() : ownStamp_(++globalChangeCount) { updates_ = false; }
 
 uint64_t Transform::GlobalChangeCount() { return globalChangeCount; }
 
-void Transform::MarkChanged() { Restamp(++globalChangeCount); }
-
-// Descendants share the new stamp: their world pose moved with this one.
-void Transform::Restamp(uint64_t stamp) {
-    worldStamp_ = stamp;
-    worldDirty_ = true;
-    for (Transform* child : children_) child->Restamp(stamp);
+void Transform::MarkChanged() {
+    ownStamp_ = ++globalChangeCount;
+    localMatrixDirty_ = true;
+    worldDirty_ = false;  // so that the marking below starts here
+    MarkWorldDirty();
 }
 
-void Transform::UpdateWorld() const {
-    if (!worldDirty_) return;
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+// Callers ask for the stamp to decide whether to read the pose, so computing the
+// pose on the way costs one walk up the chain instead of two.
+uint64_t Transform::worldStamp() const { return UpdateWorld(); }
+
+uint64_t Transform::UpdateWorld() const {
+    if (!worldDirty_) return computedStamp_;
+    uint64_t stamp = ownStamp_;
+    if (parent_) stamp = std::max(stamp, parent_->UpdateWorld());
+    worldDirty_ = false;
+    if (stamp == computedStamp_) return stamp;
+    if (localMatrixDirty_) {
+        localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localMatrixDirty_ = false;
+    }
+    const Matrix4x4& local = localMatrix_;
     if (parent_) {
-        localToWorld_ = parent_->localToWorldMatrix() * local;
+        localToWorld_ = parent_->localToWorld_ * local;
         worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
@@ -41,7 +57,8 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
-    worldDirty_ = false;
+    computedStamp_ = stamp;
+    return stamp;
 }
 
 void Transform::SetLocalPosition(const Vector3& position) {

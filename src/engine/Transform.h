@@ -71,7 +71,7 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
 
     // Changes whenever this transform's world pose changes, through an ancestor too.
-    uint64_t worldStamp() const { return worldStamp_; }
+    uint64_t worldStamp() const;
     // Increases on any transform change anywhere.
     static uint64_t GlobalChangeCount();
 
@@ -79,8 +79,9 @@ private:
     friend class World;
 
     void MarkChanged();
-    void Restamp(uint64_t stamp);
-    void UpdateWorld() const;
+    void MarkWorldDirty();
+    // Brings the cached world values up to date and returns their stamp.
+    uint64_t UpdateWorld() const;
     const std::vector<Transform*>& siblings() const;
     void DetachFromParent();
 
@@ -89,9 +90,18 @@ private:
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    uint64_t worldStamp_;
+    // The stamp of this transform's own last change. A world stamp is the largest
+    // own stamp up the chain: stamps only grow, so any change above shows in it.
+    uint64_t ownStamp_;
 
+    // A dirty transform has only dirty descendants, so marking stops at the first
+    // one already dirty and a clean one answers without looking up the chain.
     mutable bool worldDirty_ = true;
+    mutable uint64_t computedStamp_ = 0;  // world stamp the cached values below belong to
+    // The local matrix outlives most recomputations: a turning parent moves thousands
+    // of pieces whose own pose stays put.
+    mutable bool localMatrixDirty_ = true;
+    mutable Matrix4x4 localMatrix_;
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();

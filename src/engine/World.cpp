@@ -68,6 +68,10 @@ void World::OnComponentAttached(Component& component) {
         component.slot_ = behaviours_.size();
         behaviours_.push_back(&component);
         pendingStart_.emplace_back(&component);
+        if (component.framePasses_) {
+            component.passSlot_ = framePasses_.size();
+            framePasses_.push_back(&component);
+        }
     }
     if (wakeDeferral_ > 0) {
         component.wakePending_ = true;
@@ -83,6 +87,16 @@ void World::Wake(Component& component) {
     if (component.alive() && component.enabled_ && component.gameObject()->activeInHierarchy()) {
         CallHook(component, "OnEnable", [&] { component.OnEnable(); });
     }
+    RequeueStart(component);
+}
+
+// A component parked by RunStarts (asleep, inactive or disabled) joins the queue
+// again only once it could start, so waiting ones cost nothing per frame.
+void World::RequeueStart(Component& component) {
+    if (!component.startParked_ || component.started_ || !component.alive()) return;
+    if (!component.awoken_ || component.wakePending_ || !component.isActiveAndEnabled()) return;
+    component.startParked_ = false;
+    pendingStart_.emplace_back(&component);
 }
 
 void World::EndWakeDeferral() {
@@ -103,6 +117,7 @@ void World::Activate(Component& component) {
     if (component.wakePending_) return;
     if (!component.awoken_) return Wake(component);
     if (component.enabled_) CallHook(component, "OnEnable", [&] { component.OnEnable(); });
+    RequeueStart(component);
 }
 
 void World::Deactivate(Component& component) {
@@ -138,6 +153,7 @@ void World::SetEnabled(Component& component, bool enabled) {
     if (!component.awoken_ || component.wakePending_ || !component.gameObject()->activeInHierarchy()) return;
     if (enabled) {
         CallHook(component, "OnEnable", [&] { component.OnEnable(); });
+        RequeueStart(component);
     } else {
         CallHook(component, "OnDisable", [&] { component.OnDisable(); });
     }
@@ -160,7 +176,11 @@ void World::RunStarts() {
     for (auto& handle : due) {
         Component* c = handle.get();
         if (!c || c->started_) continue;
-        if (!c->awoken_ || c->destroyRequested_ || !c->isActiveAndEnabled() || DestructionPending(*c->gameObject())) {
+        if (!c->awoken_ || c->wakePending_ || !c->isActiveAndEnabled()) {
+            c->startParked_ = true;
+            continue;
+        }
+        if (c->destroyRequested_ || DestructionPending(*c->gameObject())) {
             notYet.push_back(handle);
             continue;
         }
@@ -174,8 +194,8 @@ void World::RunStarts() {
 template <class Hook>
 void World::RunPass(const char* hookName, Hook hook) {
     // Components attached during the pass are past the end and start next frame.
-    for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-        Component* c = behaviours_[i];
+    for (size_t i = 0, n = framePasses_.size(); i < n; ++i) {
+        Component* c = framePasses_[i];
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) continue;
         CallHook(*c, hookName, [&] { hook(*c); });
     }
@@ -224,6 +244,11 @@ void World::TearDown(Component& component) {
     component.MarkDestroyed();
     if (component.updates_ && component.slot_ < behaviours_.size() && behaviours_[component.slot_] == &component) {
         behaviours_[component.slot_] = nullptr;
+        holes_ = true;
+    }
+    if (component.updates_ && component.passSlot_ < framePasses_.size() &&
+        framePasses_[component.passSlot_] == &component) {
+        framePasses_[component.passSlot_] = nullptr;
         holes_ = true;
     }
 }
@@ -335,6 +360,13 @@ void World::Collect() {
         behaviours_[kept++] = c;
     }
     behaviours_.resize(kept);
+    kept = 0;
+    for (Component* c : framePasses_) {
+        if (!c) continue;
+        c->passSlot_ = kept;
+        framePasses_[kept++] = c;
+    }
+    framePasses_.resize(kept);
     holes_ = false;
 }
 

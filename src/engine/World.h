@@ -62,6 +62,7 @@ private:
 
     static bool DestructionPending(const GameObject& object);
     void Wake(Component& component);
+    void RequeueStart(Component& component);
     void Activate(Component& component);
     void Deactivate(Component& component);
     void ApplyActivation(GameObject& object, bool parentActive);
@@ -75,6 +76,7 @@ private:
     RoutineRunner& routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;
+    std::vector<Component*> framePasses_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Component>> pendingWake_;
     std::vector<Handle<GameObject>> destroyObjects_;

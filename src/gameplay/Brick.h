@@ -20,6 +20,7 @@ class ShapePack;
 // it looks like is a pooled visual of the active theme, parented under it.
 class Brick : public engine::Component {
 public:
+    Brick() { SkipFramePasses(); }
     // Edge of the cube, and of the box collider every brick carries.
     static constexpr float BRICK_SIZE = 0.2f;
 

@@ -14,6 +14,7 @@
 // The theme's pack builds the renderers and hands them over; any piece may be absent.
 class Shape : public engine::Component {
 public:
+    Shape() { SkipFramePasses(); }
     using Renderer = engine::Handle<render::MeshRenderer>;
 
     Renderer objectRenderer;

@@ -18,6 +18,7 @@ namespace physics {
 // carry it as `collider` and its GameObject as `userData`.
 class BoxCollider : public engine::Component {
 public:
+    BoxCollider() { SkipFramePasses(); }
     ~BoxCollider() override;
 
     // In the object's local space, like the transform's scale.

@@ -40,14 +40,15 @@ CullVolume::CullVolume(const Camera& camera) : worldToCamera_(camera.WorldToCame
 }
 
 bool CullVolume::Touches(const Bounds& world) const {
-    // Separating axes: the camera's three axes, then the world's three. The
+    // Separating axes: the camera's three axes and the world's three. The
     // remaining edge-pair axes are skipped, which can only keep a box visible.
-    Bounds local = world.Transformed(worldToCamera_);
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
+    // The world axes go first: they need no transform of the box.
     for (int i = 0; i < 3; ++i)
         if (std::fabs(world.center[i] - worldBounds_.center[i]) > world.extents[i] + worldBounds_.extents[i])
             return false;
+    Bounds local = world.Transformed(worldToCamera_);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
     return true;
 }
 

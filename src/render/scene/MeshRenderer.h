@@ -14,8 +14,10 @@ namespace render {
 // system pushes the pose only when the transform moved.
 class MeshRenderer final : public engine::Component {
 public:
-    MeshRenderer() = default;
-    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {}
+    MeshRenderer() { SkipFramePasses(); }
+    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
+        SkipFramePasses();
+    }
 
     const MeshPtr& mesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh);
