@@ -23,6 +23,7 @@
 #include "modes/UserProgress.h"
 #include "render/Renderer.h"
 #include "render/scene/RenderSystem.h"
+#include "render/ui/UISystem.h"
 #include "storage/DataStorage.h"
 #include "support/TestWorld.h"
 #include "themes/ThemeManager.h"
@@ -31,7 +32,7 @@
 // The real game scene, headless: the store on the test's data folder, the built-in
 // values of the asset folder, consent given, the null drawing back end (so culling
 // and brick visibility are real) and the scene built by its builder as the runner
-// would load it. The built-in player's pointer is pumped at each frame's platform
+// would load it, with the UI taking the pointer first. The built-in player's pointer is pumped at each frame's platform
 // phase.
 class GameSceneWorld : public TestWorld {
 protected:
@@ -56,7 +57,9 @@ protected:
         SetScreenSize(540, 960);
         renderSystem = std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540,
                                                               960);
-        // As the runner does: the frame systems (tweens, UI), then drawing.
+        // As the runner does: the UI (which adds itself), the frame systems, then drawing.
+        ui = std::make_unique<uikit::UISystem>();
+        renderSystem->SetOverlay(&ui->drawList());
         frameSystems = app::CreateFrameSystems(*renderSystem);
         for (auto& system : frameSystems) engine().AddSystem(*system);
         engine().AddSystem(*renderSystem);
@@ -68,6 +71,7 @@ protected:
         TestWorld::TearDown();
         bot.reset();
         frameSystems.clear();
+        ui.reset();
         renderSystem.reset();
         PoolManager::Reset();
         ResetStatics();
@@ -111,6 +115,7 @@ protected:
 
     std::shared_ptr<Zentro::ValuesContainerDefault> defaults;
     std::unique_ptr<render::RenderSystem> renderSystem;
+    std::unique_ptr<uikit::UISystem> ui;
     std::vector<std::unique_ptr<engine::EngineSystem>> frameSystems;
     app::bot::BotPointer pointer;
     std::unique_ptr<app::bot::BotPlayer> bot;

@@ -1,9 +1,8 @@
 #include "app/bot/BotPlayer.h"
 
-#include "ui/GameSceneManager.h"
-
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "app/bot/TowerReader.h"
 #include "app/scenes/Scenes.h"
@@ -16,6 +15,9 @@
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
 #include "modes/UserProgress.h"
+#include "render/ui/Button.h"
+#include "ui/UIRootScreens.h"
+#include "ui/screens/UIGameOver.h"
 
 namespace app::bot {
 
@@ -62,18 +64,20 @@ void BotPlayer::OnEndOfFrame() {
 
 void BotPlayer::Observe(GameplayManager& manager) {
     const bool playing = GameplayManager::isGameInProgress();
-    if (playing && !inGame_) {
+    if (playing && !inGame_ && !GameOverShown()) {
         inGame_ = true;
         current_ = {};
         bricksCleared_ = 0;
         destroyingSeen_.clear();
         hovering_ = {};
+        screens_.OnGameStarted();
     }
     if (!inGame_) return;
-    if (!playing) {
+    if (GameOverShown()) {
         FinishGame();
         return;
     }
+    if (!playing) return;
     current_.gameId = GameplayManager::gameId;
     current_.score = UserProgress::score();
     current_.seconds = manager.timeSpent;
@@ -84,6 +88,14 @@ void BotPlayer::Observe(GameplayManager& manager) {
     }
     Figure* hand = manager.figureActive.get();
     if (hand && hand->waitForDrop() && !hovering_) hovering_ = hand;
+}
+
+// Without a game-over screen in the scene, a game ends when it stops running.
+bool BotPlayer::GameOverShown() const {
+    const auto* root = dynamic_cast<const UIRootScreens*>(UIRoot::main);
+    if (!root || !root->gameOver) return !GameplayManager::isGameInProgress();
+    // Fully shown: its buttons take presses only once the screen has appeared.
+    return root->gameOver->isVisible() && ScreenAnswers::Pressable(root->gameOver->button.get());
 }
 
 // A brick is on its way out only when a full layer was found (or a figure removed,
@@ -99,31 +111,43 @@ void BotPlayer::CountClearedBricks() {
 }
 
 void BotPlayer::Act(GameplayManager& manager) {
-    if (!inGame_) {
-        if (settings_.games > 0 && static_cast<int>(reports_.size()) >= settings_.games) {
-            if (!summaryPrinted_ && settings_.print) settings_.print(SummaryLine());
-            summaryPrinted_ = true;
-            if (auto* engine = engine::Engine::CurrentOrNull()) engine->Quit();
-            return;
-        }
-        idleSeconds_ += engine::Time::unscaledDeltaTime();
-        if (idleSeconds_ >= settings_.restartDelay) RestartGame();
+    if (!inGame_ && settings_.games > 0 && static_cast<int>(reports_.size()) >= settings_.games) {
+        QuitWhenDone();
         return;
     }
-    // A game resumed into the pause menu: the bot plays fresh games instead.
-    if (manager.paused && !manager.completed) {
-        idleSeconds_ += engine::Time::unscaledDeltaTime();
-        if (idleSeconds_ >= settings_.restartDelay) RestartGame();
-        return;
-    }
-    idleSeconds_ = 0.0f;
-    if (manager.completed || !HandReady(manager)) return;
+    if (AnswerScreens()) return;
+    // A level-up celebration pauses the game; it resumes by itself.
+    if (!inGame_ || manager.paused || manager.completed || !HandReady(manager)) return;
     Figure& hand = *manager.figureActive;
     if (manager.ftueStep != GameplayManager::FtueStep::Completed) {
         PassTutorial(manager, hand);
     } else {
         SteerFigure(manager, hand);
     }
+}
+
+void BotPlayer::QuitWhenDone() {
+    if (!summaryPrinted_ && settings_.print) settings_.print(SummaryLine());
+    summaryPrinted_ = true;
+    if (auto* engine = engine::Engine::CurrentOrNull()) engine->Quit();
+}
+
+// A button is pressed once its screen has been up for the screen delay, and one
+// press at a time: the screen answers it before the next is chosen.
+bool BotPlayer::AnswerScreens() {
+    const auto* root = dynamic_cast<const UIRootScreens*>(UIRoot::main);
+    if (!root || !ScreenAnswers::ScreenInTheWay(*root)) {
+        screenSeconds_ = 0.0f;
+        return false;
+    }
+    screenSeconds_ += engine::Time::unscaledDeltaTime();
+    if (screenSeconds_ < settings_.screenDelay || !pointer_.idle() || cooldownFrames_ > 0) return true;
+    if (std::optional<engine::Vector2> tap = screens_.NextTap(*root)) {
+        pointer_.Tap(*tap);
+        screenSeconds_ = 0.0f;
+        cooldownFrames_ = kGestureCooldownFrames;
+    }
+    return true;
 }
 
 bool BotPlayer::HandReady(const GameplayManager& manager) const {
@@ -177,17 +201,7 @@ void BotPlayer::FinishGame() {
     reports_.push_back(current_);
     if (settings_.print) settings_.print(current_.Line());
     inGame_ = false;
-    idleSeconds_ = 0.0f;
     pointer_.Clear();
-}
-
-// What the game-over screen's restart button does: ask for a fresh game and reload.
-void BotPlayer::RestartGame() {
-    idleSeconds_ = 0.0f;
-    inGame_ = false;
-    pointer_.Clear();
-    GameplayManager::startNewGame = true;
-    GameSceneManager::LoadGame();
 }
 
 }  // namespace app::bot

@@ -8,6 +8,7 @@
 
 #include "app/bot/BotPointer.h"
 #include "app/bot/PlacementPlanner.h"
+#include "app/bot/ScreenAnswers.h"
 #include "engine/EngineSystem.h"
 #include "engine/Handle.h"
 
@@ -32,7 +33,8 @@ struct BotGameReport {
 // does reaches the game only as pointer gestures through its BotPointer (which the
 // platform delivers), the way a person plays: it passes the tutorial, turns and flips
 // each new figure to the orientation that best fills the layers below, and drops it.
-// Between games it does what the game-over screen's restart does.
+// It answers the screens by tapping their buttons (see ScreenAnswers). A game counts
+// from its start to its game-over screen.
 class BotPlayer final : public engine::EngineSystem {
 public:
     struct Settings {
@@ -40,8 +42,8 @@ public:
         int games = 0;
         // Each finished game's line and the summary; nothing printed when empty.
         std::function<void(const std::string&)> print;
-        // Game seconds to wait after a game over before restarting, so the end shows.
-        float restartDelay = 2.0f;
+        // Seconds a screen stays before the bot presses one of its buttons, so each shows.
+        float screenDelay = 1.0f;
         int maxGesturesPerFigure = 6;
     };
 
@@ -59,7 +61,10 @@ private:
     void SteerFigure(GameplayManager& manager, Figure& hand);
     void Perform(BotAction action);
     void FinishGame();
-    void RestartGame();
+    bool GameOverShown() const;
+    // True while a screen has the bot's attention instead of the tower.
+    bool AnswerScreens();
+    void QuitWhenDone();
     void CountClearedBricks();
     bool HandReady(const GameplayManager& manager) const;
 
@@ -67,8 +72,9 @@ private:
     Settings settings_;
     std::vector<BotGameReport> reports_;
     BotGameReport current_;
+    ScreenAnswers screens_;
     bool inGame_ = false;
-    float idleSeconds_ = 0.0f;
+    float screenSeconds_ = 0.0f;
     int cooldownFrames_ = 0;
     int gesturesThisFigure_ = 0;
     int bricksCleared_ = 0;

@@ -15,7 +15,9 @@
 #include "themes/GradientBackground.h"
 #include "themes/ShapePack.h"
 #include "themes/ThemeManager.h"
-#include "ui/UIRoot.h"
+#include "ui/BuildUIRoot.h"
+#include "ui/sound/BackgroundSound.h"
+#include "ui/text/LocaleAsset.h"
 
 namespace app {
 
@@ -45,6 +47,12 @@ protected:
         background->UpdateColors();
     }
 };
+
+// Once per process, before the first screen is built, so no screen shows a raw key.
+void EnsureEnglishTexts() {
+    static const bool installed = InstallEnglishLocale(AssetFolder());
+    (void)installed;
+}
 
 void EnsureThemes() {
     if (ThemeManager::main) return;
@@ -135,15 +143,15 @@ const SegmentLibrary& GameSegments() {
 void BuildGameplayScene() {
     EnsureThemes();
     GameObject* background = GameObject::Create("Background");
-    background->AddComponent<GradientBackground>();
+    auto* gradient = background->AddComponent<GradientBackground>();
     background->AddComponent<BackgroundFromTheme>();
     ScenePieces pieces = BuildScenePieces(ActiveCameraSize());
     GameModeClassic* classic = BuildModes();
     Stack* stack = BuildFirstTower(pieces.container);
     BuildManager(pieces, classic, stack);
-    // Until the screens exist, the base UIRoot answers the gameplay's calls: a loss
-    // is accepted as a game over at once.
-    GameObject::Create("UIRoot")->AddComponent<UIRoot>();
+    EnsureEnglishTexts();
+    BuildUIRoot(gradient);
+    CreateBackgroundSound();
 }
 
 }  // namespace app

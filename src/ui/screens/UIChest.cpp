@@ -165,6 +165,7 @@ engine::Routine UIChest::ShowRoutine(Handle<UIChest> self, int score, Callback c
     progress = stored;
     AddScore(score, stored);
     if (progressTextField) progressTextField->text = "+" + std::to_string(score);
+    engine::Log::Record("screen: chest shown");
     gameObject()->SetActive(true);
     if (presenter) {
         presenter->Show([self, stored] {

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Log.h"
 #include "gameplay/GameplayManager.h"
 #include "ui/UIRoot.h"
 #include "ui/presenters/PresenterDefault.h"
@@ -32,6 +33,8 @@ Zentro::UIKit::IPresenter& UIMainMenu::Presenter() {
 }
 
 void UIMainMenu::Show() {
+    // Scripts and the bot wait for this line.
+    engine::Log::Record("screen: main menu shown");
     gameObject()->SetActive(true);
     SetButtonsEnabled(false);
     engine::Handle<UIMainMenu> self(this);

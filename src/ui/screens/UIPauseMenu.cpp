@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Log.h"
 #include "gameplay/GameplayManager.h"
 #include "render/ui/UITweens.h"
 #include "ui/GameSceneManager.h"
@@ -24,6 +25,7 @@ void UIPauseMenu::Awake() {
 }
 
 void UIPauseMenu::Show(Callback onComplete) {
+    engine::Log::Record("screen: pause menu shown");
     gameObject()->SetActive(true);
     tweener.Kill();
     if (canvasGroup) canvasGroup->alpha = 0.0f;
