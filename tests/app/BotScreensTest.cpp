@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "storage/DataStorage.h"
+
+#include "modes/GameModeClassic.h"
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -130,16 +134,22 @@ TEST_F(BotScreens, ARestoredGameUnderThePauseMenuIsResumedNotRestarted) {
     StartAsReturningPlayer();
     // Play until the game has a few figures down, then load the scene again the way a
     // new start of the program does: the saved game comes back under the pause menu.
-    for (int frame = 0; frame < 5 * kFramesPerMinute; ++frame) {
+    // The game is only saved in a steady moment (no figure turning or flipping), so the
+    // app is sent to the background until a save was written.
+    bool saved = false;
+    for (int frame = 0; frame < 5 * kFramesPerMinute && !saved; ++frame) {
         BotTick();
         const GameplayManager* manager = GameplayManager::main;
         if (GameplayManager::isGameInProgress() && manager->timeSpent > 10.0f && !manager->paused &&
             !manager->completed && manager->figureActive && manager->figureActive->waitForDrop()) {
-            break;
+            Zentro::DataStorage::DeleteKey(GameModeClassic::SAVED_STATE);
+            engine().NotifyPause(true);
+            saved = Zentro::DataStorage::HasKey(GameModeClassic::SAVED_STATE);
+            if (!saved) engine().NotifyPause(false);
         }
     }
+    ASSERT_TRUE(saved) << "no steady moment to save the game in";
     ASSERT_TRUE(GameplayManager::isGameInProgress());
-    engine().NotifyPause(true);
     const int gameId = GameplayManager::gameId;
     const int score = UserProgress::score();
     screenLines.clear();
