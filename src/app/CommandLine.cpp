@@ -25,6 +25,21 @@ std::string ParseNumber(const std::string& text, T& out, T minimum, const char* 
     return {};
 }
 
+std::string ParseDate(const std::string& text, std::string& out, const char* what) {
+    int year = 0, month = 0, day = 0;
+    const std::string expected = std::string(what) + " expects a date as YYYY-MM-DD, got '" + text + "'";
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return expected;
+    if (!ParseNumber(text.substr(0, 4), year, 1, what).empty() || !ParseNumber(text.substr(5, 2), month, 1, what).empty() ||
+        !ParseNumber(text.substr(8, 2), day, 1, what).empty())
+        return expected;
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month > 12 || day > kDays[month - 1] || (month == 2 && day == 29 && !leap))
+        return std::string(what) + " names no calendar day: '" + text + "'";
+    out = text;
+    return {};
+}
+
 std::string NonEmpty(const std::string& text, std::string& out, const char* what) {
     if (text.empty()) return std::string(what) + " expects a value";
     out = text;
@@ -67,6 +82,20 @@ const std::vector<OptionSpec>& Options() {
          [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.timeZone, "--time-zone"); }},
         {"--language", "NAME", "override the device's system language (e.g. English)",
          [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.language, "--language"); }},
+        {"--ads-fill", "F", "ad stand-in: share of video loads that fill, 0 to 1 (default 1)",
+         [](CommandLine& c, const std::string& v) {
+             auto e = ParseNumber(v, c.adsFill, 0.0, "--ads-fill");
+             if (e.empty() && c.adsFill > 1.0) e = "--ads-fill must be at most 1";
+             return e;
+         }},
+        {"--ads-latency", "S", "ad stand-in: seconds a video takes to load (default 1)",
+         [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.adsLatency, 0.0, "--ads-latency"); }},
+        {"--ads-video-seconds", "S", "ad stand-in: length of a video in real seconds (default 5)",
+         [](CommandLine& c, const std::string& v) { return ParseNumber(v, c.adsVideoSeconds, 0.0, "--ads-video-seconds"); }},
+        {"--cmp-applicable", nullptr, "ad stand-in: its consent form applies to this device",
+         [](CommandLine& c, const std::string&) { c.cmpApplicable = true; return std::string(); }},
+        {"--daily", "YYYY-MM-DD", "start the daily challenge of that date",
+         [](CommandLine& c, const std::string& v) { return ParseDate(v, c.daily, "--daily"); }},
     };
     return options;
 }

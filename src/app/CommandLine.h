@@ -26,6 +26,14 @@ struct CommandLine {
     std::string language;
     bool bot = false;
     std::optional<int> games;
+    // The ad-mediation stand-in: share of loads that fill, load time, video length.
+    double adsFill = 1.0;
+    double adsLatency = 1.0;
+    double adsVideoSeconds = 5.0;
+    // The consent-form service of the mediation stand-in applies to this device.
+    bool cmpApplicable = false;
+    // The daily challenge to start directly, as "YYYY-MM-DD" (validated).
+    std::string daily;
 };
 
 struct ParseResult {

@@ -33,6 +33,14 @@ TEST(CommandLine, RefusesWhatItCannotUseWithAMessage) {
         {{"--headless=yes"}, true},          // a flag takes no value
         {{"--data-dir", ""}, true},
         {{"--fullscreen"}, true},            // unknown
+        {{"--daily", "2024-05-03"}, false},
+        {{"--daily", "2024-02-29"}, false},  // a leap day
+        {{"--daily", "2023-02-29"}, true},
+        {{"--daily", "2024-13-01"}, true},
+        {{"--daily", "2024-5-3"}, true},
+        {{"--ads-fill", "0.5", "--ads-latency", "0", "--ads-video-seconds", "2"}, false},
+        {{"--ads-fill", "1.5"}, true},
+        {{"--ads-latency", "-1"}, true},
     };
     for (const ArgsCase& c : cases) {
         app::ParseResult result = app::ParseCommandLine(c.args);
@@ -50,13 +58,20 @@ TEST(CommandLine, ReadsTheValuesItAccepts) {
     EXPECT_EQ(result.options.frames, 90);
     EXPECT_EQ(result.options.dataDir, "/tmp/d");
     EXPECT_EQ(result.options.remoteConfig, "r.json");
+
+    result = app::ParseCommandLine({"--daily", "2024-05-03", "--ads-fill", "0", "--cmp-applicable"});
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.options.daily, "2024-05-03");
+    EXPECT_EQ(result.options.adsFill, 0.0);
+    EXPECT_TRUE(result.options.cmpApplicable);
 }
 
 TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
     std::string help = app::CommandLineHelp("turnstack");
     for (const char* option : {"--help", "--headless", "--frames", "--seconds", "--screenshot", "--data-dir", "--offline",
                                "--width", "--height", "--bot", "--games", "--remote-config", "--server",
-                               "--export-progress", "--import-progress", "--time-zone", "--language"}) {
+                               "--export-progress", "--import-progress", "--time-zone", "--language", "--ads-fill",
+                               "--ads-latency", "--ads-video-seconds", "--cmp-applicable", "--daily"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
