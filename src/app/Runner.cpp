@@ -7,6 +7,7 @@
 #include "app/AudioFrameSystem.h"
 #include "app/QuitSignals.h"
 #include "app/FrameSystems.h"
+#include "app/LaunchOptions.h"
 #include "app/ProgressTransfer.h"
 #include "app/ServiceStartup.h"
 #include "app/bot/BotPlatform.h"
@@ -41,6 +42,7 @@ Runner::~Runner() { Stop(); }
 
 int Runner::Run() {
     InstallQuitSignalHandlers();
+    SetLaunchOptions(options_);
     if (!SetUpDevice()) return 2;
     if (!options_.exportProgress.empty()) return ExportProgress(options_.exportProgress);
     if (!options_.importProgress.empty()) return ImportProgress(options_.importProgress);
