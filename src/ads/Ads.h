@@ -60,8 +60,10 @@ public:
     // subscribers, no connectivity function. For tests and a full restart.
     static void ResetAll();
 
-private:
+    // internetAvailable's answer (online while unset; a throw is logged and reads offline).
     static bool IsOnline();
+
+private:
     static std::vector<RewardedVideo>& registry();
 };
 

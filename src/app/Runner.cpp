@@ -34,6 +34,7 @@ namespace app {
 namespace {
 // Headless frames are ticked at a steady 60 per second of game time.
 constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+constexpr const char* kUnattendedTimeZone = "UTC";
 }  // namespace
 
 Runner::Runner(CommandLine options) : options_(std::move(options)) {}
@@ -58,7 +59,13 @@ int Runner::Run() {
 
 bool Runner::SetUpDevice() {
     auto& device = engine::Device::Instance();
-    if (!options_.timeZone.empty()) device.SetTimeZoneOverride(options_.timeZone);
+    if (!options_.timeZone.empty()) {
+        device.SetTimeZoneOverride(options_.timeZone);
+    } else if (options_.headless || options_.bot) {
+        // Nobody may be there to answer a consent popup: unattended runs take a zone
+        // that accepts silently unless --time-zone asks for another.
+        device.SetTimeZoneOverride(kUnattendedTimeZone);
+    }
     if (!options_.language.empty() && !device.SetLanguageOverride(options_.language)) {
         std::fprintf(stderr, "turnstack: unknown language '%s'\n", options_.language.c_str());
         return false;

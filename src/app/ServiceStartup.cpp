@@ -1,5 +1,7 @@
 #include "app/ServiceStartup.h"
 
+#include "app/LaunchOptions.h"
+
 #include "analytics/ASStorage.h"
 #include "analytics/Analytics.h"
 #include "config/ApplicationValues.h"
@@ -10,6 +12,8 @@
 #include "engine/Device.h"
 #include "engine/Log.h"
 #include "frame/EngineEventsHelper.h"
+#include "sdk/ConsentFormService.h"
+#include "sdk/MediationSdk.h"
 #include "sdk/SdkSettings.h"
 #include "storage/DataStorage.h"
 #include "storage/GameCounter.h"
@@ -41,8 +45,27 @@ bool ServiceStartup::StartLocalServices(const std::filesystem::path& assetsFolde
     Analytics::getSessionId = [] { return std::to_string(SessionCounter::sessionId()); };
     Analytics::getUserId = [] { return Zentro::UserIdentifiers::userId(); };
     Analytics::getGameId = [] { return std::to_string(GameCounter::Get()); };
-    Analytics::Connect(std::make_shared<Zentro::Analytics::ASStorage>());
     return loadedDefaults;
+}
+
+void ServiceStartup::ConnectAnalytics() {
+    Zentro::Analytics::Analytics::Connect(std::make_shared<Zentro::Analytics::ASStorage>());
+}
+
+void ServiceStartup::ConfigureMediation() {
+    sdk::SdkSettings settings = sdk::Settings();
+    settings.ApplyDeploymentFile(settings.dataFolder / sdk::SdkSettings::DEPLOYMENT_FILE_NAME);
+    sdk::Configure(settings);
+
+    const CommandLine& options = LaunchOptions();
+    sdk::MediationSdkBehaviour behaviour;
+    behaviour.fillRate = options.adsFill;
+    behaviour.latencySeconds = options.adsLatency;
+    behaviour.videoSeconds = options.adsVideoSeconds;
+    behaviour.ecpm = settings.ecpm;
+    behaviour.sdkKey = settings.mediationSdkKey;
+    sdk::MediationSdk::Instance().SetBehaviour(behaviour);
+    sdk::ConsentFormService::Instance().SetApplicable(options.cmpApplicable);
 }
 
 void ServiceStartup::StartRemoteValues() {
