@@ -150,10 +150,7 @@ void GameModeClassic::OnBrickDestroyed(Brick* brick, engine::Vector3 /*position*
     AnnounceProgress(multiplier);
     KeepTowerFilled(brick);
     UpdateSpeed();
-    auto* bottom = gameplayManager->spriteBorderBottom.get();
-    if (bottom && bottom->transform()->position().y < GameplayManager::OUT_OF_SCREEN_Y) {
-        gameplayManager->speed = GameplayManager::OUT_OF_SCREEN_SPEED;
-    }
+    SpeedUpOutOfView();
 }
 
 void GameModeClassic::AnnounceProgress(int increment) {

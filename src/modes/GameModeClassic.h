@@ -7,14 +7,14 @@
 #include "engine/Connection.h"
 #include "engine/Template.h"
 #include "gameplay/Figure.h"
-#include "modes/GameMode.h"
+#include "modes/TieredGameMode.h"
 #include "modes/GameSate.h"
 
 // The endless mode with level progress: every destroyed brick scores with the combo
 // multiplier and grows a progress counter that survives across games; the speed
 // follows the score; successive games cycle through the remote difficulty list; a
 // game in progress is kept under SAVED_STATE.
-class GameModeClassic : public GameMode {
+class GameModeClassic : public TieredGameMode {
 public:
     static constexpr const char* SAVED_STATE = "GameplayManager.SAVED_STATE";
     static constexpr const char* TOTAL_SCORE = "UserProgress.TOTAL_SCORE";
@@ -28,17 +28,6 @@ public:
     static inline float coefMin = 1.0f;
     static inline float coefMax = 1.0f;
     static inline std::optional<int> mProgress;
-
-    // Scene data: the tower segment (a Stack) and the brick used when restoring.
-    engine::Template stackPrefab;
-    engine::Template brickPrefab;
-
-    std::vector<std::string> balance;
-    GameplayConfig gameplayConfigEasy;
-    GameplayConfig gameplayConfigMedium;
-    GameplayConfig gameplayConfigHard;
-    GameplayConfig gameplayConfigVeryHard;
-    GameplayConfig gameplayConfigExtreme;
 
     // Divides the progress a brick brings: high right after a rewarded video, low
     // once timeBetweenAds has passed without one.
@@ -70,11 +59,6 @@ public:
     void FlexValuesUpdated();
     // Run when a rewarded video finished.
     static void AdsCompleted();
-    void UpdateConfig();
-    void ApplyConfig();
-    void UpdateSpeed();
-    // Appends one segment below the tower; the figures of the old one move over.
-    void AddStack();
     // Rebuilds the tower, the hand and the preview from a saved game's text. A text
     // that does not read is logged and leaves the scene as it is; false then.
     bool LoadState(const std::string& savedState);
@@ -82,15 +66,12 @@ public:
 
 protected:
     void OnDestroy() override;
+    const char* modeName() const override { return "GameModeClassic"; }
 
 private:
     static int LoadProgress();
     static float ReciprocalOf(const char* key);
-    const GameplayConfig& TierFor(const std::string& entry) const;
-    static void ReadTier(const char* key, GameplayConfig& tier);
     void AnnounceProgress(int increment);
-    void KeepTowerFilled(const Brick* scoredBrick);
-    void DisposeAllFigures();
     // The stored game, or none (logged once per text) when it does not read.
     std::optional<GameSate> ReadSavedGame() const;
     void RestoreState(const GameSate& state);

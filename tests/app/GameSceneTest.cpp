@@ -6,6 +6,8 @@
 
 #include "GameSceneWorld.h"
 #include "app/scenes/GameSceneParts.h"
+#include "modes/GameModeFinite.h"
+#include "modes/GameModeLevels.h"
 #include "render/scene/CameraComponent.h"
 #include "themes/ShapePack.h"
 #include "themes/ThemeManager.h"
@@ -42,9 +44,8 @@ TEST_F(GameScene, WiresTheManagerFromTheSceneData) {
     auto* classic = dynamic_cast<GameModeClassic*>(manager->gameModeClassic.get());
     ASSERT_NE(classic, nullptr);
     EXPECT_TRUE(classic->stackPrefab.valid() && classic->brickPrefab.valid());
-    // Until the other modes exist, the classic mode serves every slot.
-    EXPECT_EQ(manager->gameModeLevels.get(), manager->gameModeClassic.get());
-    EXPECT_EQ(manager->gameModeFinite.get(), manager->gameModeClassic.get());
+    EXPECT_NE(dynamic_cast<GameModeFinite*>(manager->gameModeFinite.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GameModeLevels*>(manager->gameModeLevels.get()), nullptr);
     EXPECT_NE(UIRoot::main, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "app/LaunchOptions.h"
 #include "app/bot/TowerReader.h"
 #include "app/scenes/Scenes.h"
 #include "engine/Engine.h"
@@ -14,9 +15,12 @@
 #include "gameplay/Brick.h"
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
+#include "modes/Fingerprint.h"
+#include "modes/GameModeLevels.h"
 #include "modes/UserProgress.h"
 #include "render/ui/Button.h"
 #include "ui/UIRootScreens.h"
+#include "ui/screens/UIFinalCrash.h"
 #include "ui/screens/UIGameOver.h"
 
 namespace app::bot {
@@ -41,7 +45,13 @@ std::string BotGameReport::Line() const {
 }
 
 BotPlayer::BotPlayer(BotPointer& pointer, Settings settings)
-    : pointer_(pointer), settings_(std::move(settings)), startedAt_(std::chrono::steady_clock::now()) {}
+    : pointer_(pointer), settings_(std::move(settings)), startedAt_(std::chrono::steady_clock::now()) {
+    settings_.dailyOnly = settings_.dailyOnly || !LaunchOptions().daily.empty();
+}
+
+void BotPlayer::Print(const std::string& line) const {
+    if (settings_.print) settings_.print(line);
+}
 
 std::string BotPlayer::SummaryLine() const {
     int best = 0;
@@ -70,6 +80,9 @@ void BotPlayer::Observe(GameplayManager& manager) {
         bricksCleared_ = 0;
         destroyingSeen_.clear();
         hovering_ = {};
+        figureNames_.clear();
+        figuresSeen_.clear();
+        challenge_ = dynamic_cast<GameModeLevels*>(manager.gameModeActive.get());
         screens_.OnGameStarted();
     }
     if (!inGame_) return;
@@ -82,6 +95,7 @@ void BotPlayer::Observe(GameplayManager& manager) {
     current_.score = UserProgress::score();
     current_.seconds = manager.timeSpent;
     if (!manager.completed) CountClearedBricks();
+    RecordFigures(manager);
     if (hovering_ && !hovering_->waitForDrop()) {
         ++current_.figures;
         hovering_ = {};
@@ -127,7 +141,7 @@ void BotPlayer::Act(GameplayManager& manager) {
 }
 
 void BotPlayer::QuitWhenDone() {
-    if (!summaryPrinted_ && settings_.print) settings_.print(SummaryLine());
+    if (!summaryPrinted_ && !settings_.dailyOnly) Print(SummaryLine());
     summaryPrinted_ = true;
     if (auto* engine = engine::Engine::CurrentOrNull()) engine->Quit();
 }
@@ -141,6 +155,7 @@ bool BotPlayer::AnswerScreens() {
         return false;
     }
     screenSeconds_ += engine::Time::unscaledDeltaTime();
+    if (TapMiniGame(*root)) return true;
     if (screenSeconds_ < settings_.screenDelay || !pointer_.idle() || cooldownFrames_ > 0) return true;
     if (std::optional<engine::Vector2> tap = screens_.NextTap(*root)) {
         pointer_.Tap(*tap);
@@ -148,6 +163,52 @@ bool BotPlayer::AnswerScreens() {
         cooldownFrames_ = kGestureCooldownFrames;
     }
     return true;
+}
+
+// The mini game is a tapping race: the first tap after the screen delay, then taps at
+// a quick finger's pace until the screen stops counting them.
+bool BotPlayer::TapMiniGame(const UIRootScreens& root) {
+    std::optional<engine::Vector2> tap = ScreenAnswers::MiniGameTap(root);
+    if (!tap) return false;
+    const bool started = root.uiFinalCrash->fill > 0.0f;
+    const float delay = started ? settings_.miniGameTapDelay : settings_.screenDelay;
+    if (screenSeconds_ >= delay && pointer_.idle()) {
+        pointer_.Tap(*tap);
+        screenSeconds_ = 0.0f;
+    }
+    return true;
+}
+
+// The hand and the preview are drawn in that order, and every later figure first
+// shows as the preview, so first seen is first drawn.
+void BotPlayer::RecordFigures(const GameplayManager& manager) {
+    std::erase_if(figuresSeen_, [](const engine::Handle<Figure>& seen) { return !seen; });
+    for (Figure* figure : {manager.figureActive.get(), manager.figureNext.get()}) {
+        if (!figure || figureNames_.size() >= FINGERPRINT_FIGURES) continue;
+        const bool seen = std::any_of(figuresSeen_.begin(), figuresSeen_.end(),
+                                      [figure](const engine::Handle<Figure>& known) { return known.get() == figure; });
+        if (seen) continue;
+        figuresSeen_.emplace_back(figure);
+        figureNames_.push_back(figure->gameObject()->name());
+    }
+}
+
+void BotPlayer::ReportDaily() {
+    const GameModeLevels* levels = challenge_.get();
+    if (!levels) return;
+    std::string date = GameModeLevels::dateTime ? GameModeLevels::FormatDate(*GameModeLevels::dateTime) : "none";
+    std::replace(date.begin(), date.end(), '/', '-');
+    char line[200];
+    std::snprintf(line, sizeof line, "daily date=%s won=%d score=%d coins=%d", date.c_str(), levels->won ? 1 : 0,
+                  levels->score, levels->coins);
+    dailyLines_.emplace_back(line);
+    Fingerprint figures;
+    for (const std::string& name : figureNames_) figures.Add(name);
+    Fingerprint tower;
+    tower.Add(static_cast<int64_t>(levels->towerFingerprint));
+    dailyLines_.push_back("fingerprint tower=" + tower.Hex() + " figures=" + figures.Hex());
+    Print(dailyLines_[dailyLines_.size() - 2]);
+    Print(dailyLines_.back());
 }
 
 bool BotPlayer::HandReady(const GameplayManager& manager) const {
@@ -199,9 +260,13 @@ void BotPlayer::Perform(BotAction action) {
 void BotPlayer::FinishGame() {
     current_.layers = bricksCleared_ / 4;
     reports_.push_back(current_);
-    if (settings_.print) settings_.print(current_.Line());
+    if (!settings_.dailyOnly) Print(current_.Line());
     inGame_ = false;
     pointer_.Clear();
+    ReportDaily();
+    challenge_ = {};
+    if (!settings_.dailyOnly) return;
+    if (auto* engine = engine::Engine::CurrentOrNull()) engine->Quit();
 }
 
 }  // namespace app::bot

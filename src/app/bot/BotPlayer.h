@@ -14,7 +14,9 @@
 
 class Brick;
 class Figure;
+class GameModeLevels;
 class GameplayManager;
+class UIRootScreens;
 
 namespace app::bot {
 
@@ -45,6 +47,11 @@ public:
         // Seconds a screen stays before the bot presses one of its buttons, so each shows.
         float screenDelay = 1.0f;
         int maxGesturesPerFigure = 6;
+        // Seconds between two taps on the mini game, about a quick finger's pace.
+        float miniGameTapDelay = 0.2f;
+        // Play the daily challenge the run opened, report it and quit; by default
+        // whenever the run was started with a daily date.
+        bool dailyOnly = false;
     };
 
     BotPlayer(BotPointer& pointer, Settings settings);
@@ -52,6 +59,10 @@ public:
     void OnEndOfFrame() override;
 
     const std::vector<BotGameReport>& reports() const { return reports_; }
+    // The report lines of the daily challenges played, in order.
+    const std::vector<std::string>& dailyLines() const { return dailyLines_; }
+    // How many figures are kept for the figure fingerprint.
+    static constexpr size_t FINGERPRINT_FIGURES = 20;
     std::string SummaryLine() const;
 
 private:
@@ -67,6 +78,10 @@ private:
     void QuitWhenDone();
     void CountClearedBricks();
     bool HandReady(const GameplayManager& manager) const;
+    bool TapMiniGame(const UIRootScreens& root);
+    void RecordFigures(const GameplayManager& manager);
+    void ReportDaily();
+    void Print(const std::string& line) const;
 
     BotPointer& pointer_;
     Settings settings_;
@@ -84,6 +99,14 @@ private:
     double gameSecondsTotal_ = 0.0;
     std::chrono::steady_clock::time_point startedAt_;
     bool summaryPrinted_ = false;
+    // The figures met this game, first seen first (the draw order), for the fingerprint.
+    std::vector<std::string> figureNames_;
+    // Handles, so a new figure made where a destroyed one lived is still new.
+    std::vector<engine::Handle<Figure>> figuresSeen_;
+    std::vector<std::string> dailyLines_;
+    // The challenge being played: the game-over screen hands the next game to the
+    // classic mode before the bot reads the result.
+    engine::Handle<GameModeLevels> challenge_;
 };
 
 }  // namespace app::bot

@@ -7,6 +7,7 @@
 #include "ui/UIRootScreens.h"
 #include "ui/screens/UIAdsToContinue.h"
 #include "ui/screens/UIChest.h"
+#include "ui/screens/UIFinalCrash.h"
 #include "ui/screens/UIGameOver.h"
 #include "ui/screens/UILevelUp.h"
 #include "ui/screens/UIMainMenu.h"
@@ -30,7 +31,20 @@ engine::Vector2 ScreenAnswers::CentreOf(const uikit::Button& button) {
 }
 
 bool ScreenAnswers::ScreenInTheWay(const UIRootScreens& root) {
-    return root.IsScreenCovering() || (root.pauseMenu && root.pauseMenu->isVisible()) || Shown(root.uiLevelUp.get());
+    return root.IsScreenCovering() || (root.pauseMenu && root.pauseMenu->isVisible()) || Shown(root.uiLevelUp.get()) ||
+           Shown(root.uiFinalCrash.get());
+}
+
+// Taps count until the clock runs out or the allowed taps are used; the centre of the
+// screen is as good a place as any, since the whole screen takes them.
+std::optional<engine::Vector2> ScreenAnswers::MiniGameTap(const UIRootScreens& root) {
+    const UIFinalCrash* game = root.uiFinalCrash.get();
+    if (!Shown(game) || game->levelsMax <= 0) return std::nullopt;
+    if (game->fill > 0.0f && !game->countdown.IsRunning()) return std::nullopt;
+    const uikit::RectTransform* rect = game->GetComponent<uikit::RectTransform>();
+    if (!rect) return std::nullopt;
+    const render::Rect screen = rect->screenRect();
+    return engine::Vector2{screen.x + screen.width * 0.5f, screen.y + screen.height * 0.5f};
 }
 
 std::optional<engine::Vector2> ScreenAnswers::NextTap(const UIRootScreens& root) {

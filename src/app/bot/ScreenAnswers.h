@@ -17,6 +17,7 @@ namespace app::bot {
 // the main menu, Resume under a restored game's pause menu, the continue video when
 // one is ready (once per game), the offer's close button once it shows, collect on a
 // full chest when a video can be shown and skip otherwise, restart on the game over.
+// The mini game is tapped quickly, anywhere on it; the level-up closes by itself.
 class ScreenAnswers {
 public:
     // The screen point of the button to press now; none while every screen is
@@ -27,6 +28,8 @@ public:
     void OnGameStarted() { continueVideoAsked_ = false; }
 
     static bool Pressable(const uikit::Button* button);
+    // The mini game is up and still counts taps: where a finger taps it.
+    static std::optional<engine::Vector2> MiniGameTap(const UIRootScreens& root);
     static engine::Vector2 CentreOf(const uikit::Button& button);
 
 private:

@@ -1,16 +1,24 @@
 #include "app/scenes/GameScene.h"
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "app/LaunchOptions.h"
 #include "app/assets/AssetFolder.h"
 #include "app/assets/FigureLibrary.h"
 #include "app/assets/SegmentLibrary.h"
 #include "app/scenes/GameSceneParts.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Time.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Stack.h"
 #include "modes/GameModeClassic.h"
+#include "modes/GameModeFinite.h"
+#include "modes/GameModeLevels.h"
 #include "render/scene/ParticleEmitter.h"
 #include "themes/GradientBackground.h"
 #include "themes/ShapePack.h"
@@ -64,12 +72,24 @@ float ActiveCameraSize() {
     return pack && pack->cameraSize > 0.0f ? pack->cameraSize : GameSceneLayout::CAMERA_SIZE;
 }
 
-GameModeClassic* BuildModes() {
+struct SceneModes {
+    GameModeClassic* classic = nullptr;
+    GameModeFinite* finite = nullptr;
+    GameModeLevels* levels = nullptr;
+};
+
+SceneModes BuildModes() {
     GameObject* modes = GameObject::Create("GameModes");
-    auto* classic = modes->AddComponent<GameModeClassic>();
-    classic->stackPrefab = GameSegments().AnySegment(NextSegmentSeed());
-    classic->brickPrefab = GameFigures().brickTemplate();
-    return classic;
+    SceneModes built;
+    built.classic = modes->AddComponent<GameModeClassic>();
+    built.classic->stackPrefab = GameSegments().AnySegment(NextSegmentSeed());
+    built.classic->brickPrefab = GameFigures().brickTemplate();
+    built.finite = modes->AddComponent<GameModeFinite>();
+    built.finite->stackPrefab = GameSegments().AnySegment(NextSegmentSeed());
+    built.finite->brickPrefab = GameFigures().brickTemplate();
+    built.levels = modes->AddComponent<GameModeLevels>();
+    built.levels->stackPrefabs = GameSegments().segments();
+    return built;
 }
 
 // Moves the figures of a segment built below `upper` into it and lowers its floor to
@@ -106,11 +126,13 @@ Stack* BuildFirstTower(Transform* container) {
     return stack;
 }
 
-void BuildManager(const ScenePieces& pieces, GameModeClassic* classic, Stack* stack) {
+GameplayManager* BuildManager(const ScenePieces& pieces, const SceneModes& modes, Stack* stack) {
     GameObject* object = GameObject::Create("GameplayManager");
     auto* manager = object->AddComponent<GameplayManager>();
     manager->mainCameraTransform = pieces.camera;
-    manager->gameModeClassic = classic;
+    manager->gameModeClassic = modes.classic;
+    manager->gameModeFinite = modes.finite;
+    manager->gameModeLevels = modes.levels;
     manager->container = pieces.container;
     manager->containerNext = pieces.containerNext;
     manager->figurePrefabs = GameFigures().figures();
@@ -126,9 +148,39 @@ void BuildManager(const ScenePieces& pieces, GameModeClassic* classic, Stack* st
     manager->animationCurve = GameOverSpinCurve();
     manager->particleSystemEffect = pieces.brickParticles;
     manager->particleSystemEffect2 = pieces.figureParticles;
+    return manager;
+}
+
+std::optional<Zentro::DateTime> DailyDate(const std::string& text) {
+    int year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u", &year, &month, &day) != 3) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
+    if (!date.ok()) return std::nullopt;
+    return Zentro::DateTime{std::chrono::local_days{date}};
+}
+
+// `--daily` opens that day's challenge in the first game scene of the run, as the
+// calendar would: the levels mode with the date, then a new game once the scene starts.
+bool dailyLaunchOpened = false;
+
+void OpenDailyFromLaunch(GameplayManager& manager) {
+    const std::string& daily = LaunchOptions().daily;
+    if (dailyLaunchOpened || daily.empty()) return;
+    dailyLaunchOpened = true;
+    std::optional<Zentro::DateTime> date = DailyDate(daily);
+    if (!date) {
+        engine::Log::Error("GameScene: the daily date \"" + daily + "\" is not a calendar date; no challenge opened");
+        return;
+    }
+    manager.SetModeLevel(*date);
+    GameplayManager::startNewGame = true;
 }
 
 }  // namespace
+
+void ResetDailyLaunch() { dailyLaunchOpened = false; }
 
 const FigureLibrary& GameFigures() {
     static const FigureLibrary library = FigureLibrary::Load(AssetFolder() / "figures.json");
@@ -146,9 +198,10 @@ void BuildGameplayScene() {
     auto* gradient = background->AddComponent<GradientBackground>();
     background->AddComponent<BackgroundFromTheme>();
     ScenePieces pieces = BuildScenePieces(ActiveCameraSize());
-    GameModeClassic* classic = BuildModes();
+    SceneModes modes = BuildModes();
     Stack* stack = BuildFirstTower(pieces.container);
-    BuildManager(pieces, classic, stack);
+    GameplayManager* manager = BuildManager(pieces, modes, stack);
+    OpenDailyFromLaunch(*manager);
     EnsureEnglishTexts();
     BuildUIRoot(gradient);
     CreateBackgroundSound();

@@ -24,6 +24,10 @@ struct GameSceneLayout {
 // game modes and the GameplayManager, wired from figures.json and segments.json.
 void BuildGameplayScene();
 
+// The run's `--daily` challenge opens in its first game scene only; a test that plays
+// it as a new run again forgets that it was opened.
+void ResetDailyLaunch();
+
 // The spawn line's height for an orthographic size.
 float SpawnY(float cameraSize);
 

@@ -1,10 +1,15 @@
-#include <string>
+#include "modes/TieredGameMode.h"
+
 #include <string_view>
 
 #include "config/FlexValues.h"
+#include "engine/Assert.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
-#include "modes/GameModeClassic.h"
+#include "modes/SceneFigures.h"
+#include "modes/TowerSegments.h"
 #include "modes/UserProgress.h"
 #include "storage/JsonUtil.h"
 
@@ -24,19 +29,19 @@ std::vector<std::string> SplitBalance(std::string_view text) {
 
 }  // namespace
 
-void GameModeClassic::ReadTier(const char* key, GameplayConfig& tier) {
+void TieredGameMode::ReadTier(const char* key, GameplayConfig& tier) const {
     std::string text = Zentro::FlexValues::GetString(key, "");
     // No value at all is no news; only a text that is there and broken is worth a log.
     if (text.empty()) return;
     try {
         tier = Zentro::JsonUtil::Deserialize<GameplayConfig>(text, Zentro::JsonUtil::SerializerMode::Default);
     } catch (const std::exception& error) {
-        engine::Log::Error(std::string("GameModeClassic: remote \"") + key +
+        engine::Log::Error(std::string(modeName()) + ": remote \"" + key +
                            "\" is not a gameplay configuration; keeping the previous one: " + error.what());
     }
 }
 
-void GameModeClassic::UpdateConfig() {
+void TieredGameMode::UpdateConfig() {
     balance = SplitBalance(Zentro::FlexValues::GetString("balance", ""));
     ReadTier("cfg_easy", gameplayConfigEasy);
     ReadTier("cfg_medium", gameplayConfigMedium);
@@ -45,7 +50,7 @@ void GameModeClassic::UpdateConfig() {
     ReadTier("cfg_extreme", gameplayConfigExtreme);
 }
 
-const GameplayConfig& GameModeClassic::TierFor(const std::string& entry) const {
+const GameplayConfig& TieredGameMode::TierFor(const std::string& entry) const {
     if (entry == "e") return gameplayConfigEasy;
     if (entry == "h") return gameplayConfigHard;
     if (entry == "vh") return gameplayConfigVeryHard;
@@ -53,7 +58,7 @@ const GameplayConfig& GameModeClassic::TierFor(const std::string& entry) const {
     return gameplayConfigMedium;
 }
 
-void GameModeClassic::ApplyConfig() {
+void TieredGameMode::ApplyConfig() {
     if (balance.empty()) {
         config = gameplayConfigMedium;
         return;
@@ -64,12 +69,37 @@ void GameModeClassic::ApplyConfig() {
     config = TierFor(balance[static_cast<size_t>(index)]);
 }
 
-void GameModeClassic::UpdateSpeed() {
+void TieredGameMode::UpdateSpeed() {
     if (!gameplayManager) return;
     int score = UserProgress::score();
     for (const SpeedObject& entry : config.tower) {
         if (score < entry.sc) break;
         gameplayManager->speedTarget = entry.sp;
         gameplayManager->speed = entry.sp;
+    }
+}
+
+void TieredGameMode::DisposeAllFigures() {
+    std::vector<Figure*> figures = SceneFigures();
+    for (auto it = figures.rbegin(); it != figures.rend(); ++it) (*it)->Dispose();
+}
+
+void TieredGameMode::AddStack() {
+    ENGINE_ASSERT(gameplayManager != nullptr, "a game mode adds segments only after Init gave it its manager");
+    if (!stackPrefab.valid()) {
+        engine::Log::Error(std::string(modeName()) + ": no stack template to add a tower segment from");
+        return;
+    }
+    AppendSegment(*gameplayManager, stackPrefab, modeName());
+}
+
+void TieredGameMode::KeepTowerFilled(const Brick* scoredBrick) {
+    if (DestroyEmptyFigures(scoredBrick) < static_cast<size_t>(GameplayManager::MIN_FIGURES_COUNT)) AddStack();
+}
+
+void TieredGameMode::SpeedUpOutOfView() {
+    auto* bottom = gameplayManager->spriteBorderBottom.get();
+    if (bottom && bottom->transform()->position().y < GameplayManager::OUT_OF_SCREEN_Y) {
+        gameplayManager->speed = GameplayManager::OUT_OF_SCREEN_SPEED;
     }
 }
