@@ -21,6 +21,7 @@ test: build
 	@bash scripts/smoke.sh
 	@if [ "$$CI" = "true" ]; then $(MAKE) --no-print-directory test-sanitize; fi
 	@bash scripts/e2e.sh
+	@bash scripts/e2e-consent.sh
 
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null

@@ -1,9 +1,16 @@
 #!/usr/bin/env python3
 """Checks that a PNG is a real picture: decodes it (8-bit RGB/RGBA, not
 interlaced, any filter), then fails unless it is at least 100x100 and its
-pixels are not nearly uniform. Prints the size and colour statistics."""
+pixels are not nearly uniform. Prints the size and colour statistics.
+
+With --grab it first writes the X display's root window (DISPLAY) to the PNG,
+through libX11 itself, so a running game can be photographed without xwd or
+ImageMagick."""
 
 import argparse
+import ctypes
+import ctypes.util
+import os
 import struct
 import sys
 import zlib
@@ -111,14 +118,101 @@ def statistics(width, rows, bpp):
     return buckets
 
 
+class XImage(ctypes.Structure):
+    # The leading fields of Xlib's XImage, up to the colour masks.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    # Only the geometry is read; the padding covers the rest of the structure.
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("rest", ctypes.c_long * 32)]
+
+
+Z_PIXMAP = 2
+ALL_PLANES = 0xFFFFFFFF
+
+
+def load_xlib():
+    name = ctypes.util.find_library("X11")
+    if not name:
+        raise PngError("libX11 is not installed; cannot grab the display")
+    xlib = ctypes.CDLL(name)
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    xlib.XGetImage.restype = ctypes.POINTER(XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                               ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
+
+
+def grab_root_rows():
+    """The root window as rows of RGB bytes; the display must be 24-bit true colour."""
+    xlib = load_xlib()
+    display = xlib.XOpenDisplay(None)
+    if not display:
+        raise PngError("cannot open the X display %r" % os.environ.get("DISPLAY", ""))
+    try:
+        root = xlib.XDefaultRootWindow(display)
+        attributes = XWindowAttributes()
+        if not xlib.XGetWindowAttributes(display, root, ctypes.byref(attributes)):
+            raise PngError("cannot read the root window's size")
+        pointer = xlib.XGetImage(display, root, 0, 0, attributes.width, attributes.height, ALL_PLANES, Z_PIXMAP)
+        if not pointer:
+            raise PngError("XGetImage returned nothing")
+        try:
+            image = pointer.contents
+            if image.bits_per_pixel != 32 or image.red_mask != 0xFF0000 or image.byte_order != 0:
+                raise PngError("only 32-bit little-endian BGRX displays can be grabbed (got %d bits per pixel)"
+                               % image.bits_per_pixel)
+            data = ctypes.string_at(image.data, image.bytes_per_line * image.height)
+            rows = []
+            for y in range(image.height):
+                pixels = data[y * image.bytes_per_line:y * image.bytes_per_line + image.width * 4]
+                line = bytearray(image.width * 3)
+                line[0::3], line[1::3], line[2::3] = pixels[2::4], pixels[1::4], pixels[0::4]
+                rows.append(bytes(line))
+            return image.width, image.height, rows
+        finally:
+            xlib.XDestroyImage(pointer)
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def write_png(path, width, height, rows):
+    raw = b"".join(b"\0" + line for line in rows)
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(SIGNATURE + png_chunk(b"IHDR", header) + png_chunk(b"IDAT", zlib.compress(raw, 6))
+                + png_chunk(b"IEND", b""))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("png")
     parser.add_argument("--min-size", type=int, default=100)
     parser.add_argument("--min-buckets", type=int, default=8)
     parser.add_argument("--max-share", type=float, default=0.97)
+    parser.add_argument("--grab", action="store_true", help="first write the X display's root window to the PNG")
     args = parser.parse_args(argv)
     try:
+        if args.grab:
+            write_png(args.png, *grab_root_rows())
         width, height, bpp, rows = decode(args.png)
     except (OSError, PngError) as e:
         print("%s: %s" % (args.png, e))

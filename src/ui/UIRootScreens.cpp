@@ -88,6 +88,7 @@ void UIRootScreens::ShowGameplay() {
     UpdateBackground();
     BackgroundSound::SetGameplayMode(true);
     if (GameplayManager::main) GameplayManager::main->SetupProps();
+    engine::Log::Record("screen: gameplay shown");
 }
 
 void UIRootScreens::ShowGameplayUI() {
@@ -101,7 +102,10 @@ void UIRootScreens::ShowGameplayUI() {
 void UIRootScreens::HideGameplayUI() { SetObjectActive(gameplayStatsCanvasGroup.get(), false); }
 
 void UIRootScreens::FadeInHud() {
-    if (gameplayStatsCanvasGroup) uikit::DOFade(gameplayStatsCanvasGroup.get(), 1.0f, HUD_FADE_TIME);
+    if (!gameplayStatsCanvasGroup) return;
+    uikit::DOFade(gameplayStatsCanvasGroup.get(), 1.0f, HUD_FADE_TIME).OnComplete([] {
+        engine::Log::Record("screen: head-up display shown");
+    });
 }
 
 void UIRootScreens::SetLevelLabelsEnabled(bool enabled) {

@@ -5,6 +5,8 @@
 
 #include "engine/SceneManager.h"
 #include "modes/ModesWorld.h"
+#include "render/ui/Button.h"
+#include "render/ui/Graphic.h"
 #include "render/ui/UIObjects.h"
 #include "storage/DataStorage.h"
 #include "ui/GameSceneManager.h"
@@ -60,6 +62,21 @@ TEST_F(UIGameOverTest, ShowsTheTitleAndEnablesTheButtonsOnceTheEntryHasPlayed) {
     RunSeconds(0.6);
     EXPECT_EQ(screen->label->text, "GAME OVER") << "an empty title keeps the last one";
     EXPECT_EQ(shownCalls, 2);
+}
+
+// The play button sits over the tower: while it waits greyed for the entry to end,
+// the field must not show through it.
+TEST_F(UIGameOverTest, GreyedPlayButtonStaysOpaqueOverTheTower) {
+    Show("GAME OVER");
+    Tick();
+    ASSERT_FALSE(buttonsEnabled());
+    const uikit::Graphic* face = screen->button->targetGraphic.get();
+    ASSERT_NE(face, nullptr);
+    EXPECT_FLOAT_EQ((face->color * face->tint).a, 1.0f);
+    EXPECT_NE(face->tint, engine::Color::white()) << "yet it reads as greyed";
+    RunSeconds(0.6);
+    ASSERT_TRUE(buttonsEnabled());
+    EXPECT_EQ(face->tint, engine::Color::white());
 }
 
 TEST_F(UIGameOverTest, ScoreAndLevelLines) {

@@ -18,7 +18,8 @@ public:
     engine::Handle<Graphic> targetGraphic;  // none: the graphic on this object
     engine::Color normalColor = engine::Color::white();
     engine::Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    engine::Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    // Opaque: a greyed control over the game must not let the field show through it.
+    engine::Color disabledColor{0.62f, 0.62f, 0.66f, 1.0f};
     float pressedScale = 0.94f;
 
     // Its own flag, the UI groups above it, and its object being active.

@@ -54,20 +54,24 @@ uikit::Image* Rounded(RectTransform* rect, Color color, float radius) {
     return image;
 }
 
+// The whole display keeps to a band at the top of the safe area, ending above the
+// spawn line, where the next figure hovers with its ring: a number over the figure
+// would hide the one thing the player must see.
 void BuildScore(RectTransform* hud, UIRootScreens& root) {
     RectTransform* score = uikit::CreateUIObject("Score", hud);
-    score->Place({0.5f, 1.0f}, {620, 170}, {0, -60});
-    root.textFieldScore = Text(score, "Value", 150, true);
+    score->Place({0.5f, 1.0f}, {420, 140}, {0, -150});
+    root.textFieldScore = Text(score, "Value", 130, true);
     Paint(root.textFieldScore.get(), PaletteHelper::ColorTypes::Main);
 
     RectTransform* best = uikit::CreateUIObject("ScoreBest", hud);
-    best->Place({0.5f, 1.0f}, {620, 60}, {0, -235});
-    root.textFieldScoreBest = Text(best, "Value", 44, false);
+    best->Place({0.5f, 1.0f}, {620, 46}, {0, -292});
+    root.textFieldScoreBest = Text(best, "Value", 36, false);
     root.textFieldScoreBest->color.a = 0.8f;
     Paint(root.textFieldScoreBest.get(), PaletteHelper::ColorTypes::Main);
 
+    // Beside the score rather than under it, where the spawn ring is.
     RectTransform* badge = uikit::CreateUIObject("Multiplier", hud);
-    badge->Place({0.5f, 1.0f}, {240, 120}, {0, -445});
+    badge->Place({0.5f, 1.0f}, {200, 100}, {330, -170});
     root.textFieldX = Text(badge, "Value", 96, true);
     root.textFieldX->color = kBadgeColors[0].WithAlpha(0.0f);
     root.xColors = {kBadgeColors[0], kBadgeColors[1], kBadgeColors[2]};
@@ -75,25 +79,27 @@ void BuildScore(RectTransform* hud, UIRootScreens& root) {
 
 uikit::Label* LevelNumber(RectTransform* bar, const char* name, float anchorX) {
     RectTransform* disc = uikit::CreateUIObject(name, bar);
-    disc->Place({anchorX, 0.5f}, {104, 104});
+    disc->Place({anchorX, 0.5f}, {96, 96});
     disc->pivot = {0.5f, 0.5f};
-    Paint(Rounded(disc, Color::white(), 52), PaletteHelper::ColorTypes::Button);
-    uikit::Label* label = Text(disc, "Number", 50, true);
+    Paint(Rounded(disc, Color::white(), 48), PaletteHelper::ColorTypes::Button);
+    uikit::Label* label = Text(disc, "Number", 46, true);
     label->color = Color::white();
     return label;
 }
 
 void BuildLevelBar(RectTransform* hud, UIRootScreens& root) {
     RectTransform* holder = uikit::CreateUIObject("LevelProgress", hud);
-    holder->Place({0.5f, 1.0f}, {760, 110}, {0, -320});
+    // Narrow enough to clear the pause button on a tall phone, where the canvas is
+    // narrower than its reference width.
+    holder->Place({0.5f, 1.0f}, {520, 96}, {0, -42});
     root.uiLevelProgress = Add<UILevelProgress>(holder);
 
     RectTransform* track = uikit::CreateUIObject("Track", holder);
-    track->Stretch(52, 30, 52, 30);
-    Rounded(track, kTrackColor, 25);
+    track->Stretch(44, 26, 44, 26);
+    Rounded(track, kTrackColor, 22);
     RectTransform* fill = uikit::CreateUIObject("Fill", track);
     fill->Stretch(6, 6, 6, 6);
-    uikit::Image* bar = Rounded(fill, Color::white(), 19);
+    uikit::Image* bar = Rounded(fill, Color::white(), 16);
     bar->fillMethod = render::FillMethod::Horizontal;
     bar->fillAmount = 0.0f;
     Paint(bar, PaletteHelper::ColorTypes::Main);
@@ -126,11 +132,11 @@ void BuildGameProgress(RectTransform* hud, UIRootScreens& root) {
 
 void BuildPauseButton(RectTransform* hud, UIRootScreens& root) {
     RectTransform* rect = uikit::CreateUIObject("Pause", hud);
-    rect->Place({0.0f, 1.0f}, {140, 140}, {40, -60});
-    Paint(Rounded(rect, Color::white(), 70), PaletteHelper::ColorTypes::Button);
+    rect->Place({0.0f, 1.0f}, {120, 120}, {36, -30});
+    Paint(Rounded(rect, Color::white(), 60), PaletteHelper::ColorTypes::Button);
     root.buttonPause = Add<uikit::Button>(rect);
     RectTransform* glyph = uikit::CreateUIObject("Icon", rect);
-    glyph->Stretch(38, 38, 38, 38);
+    glyph->Stretch(34, 34, 34, 34);
     Add<uikit::IconImage>(glyph)->icon = uikit::Icon::Pause;
 }
 

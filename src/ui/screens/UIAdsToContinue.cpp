@@ -101,7 +101,10 @@ void UIAdsToContinue::ShowCountdownStep(float t) {
     float left = DURATION - t;
     if (timerLabel) timerLabel->text = std::to_string(static_cast<int>(left));
     if (timerBar) timerBar->fillAmount = left / DURATION;
-    if (buttonClose) buttonClose->gameObject()->SetActive(t > BUTTON_CLOSE_DELAY);
+    if (!buttonClose) return;
+    const bool closable = t > BUTTON_CLOSE_DELAY;
+    if (closable && !buttonClose->gameObject()->activeSelf()) engine::Log::Record("screen: continue offer closable");
+    buttonClose->gameObject()->SetActive(closable);
 }
 
 void UIAdsToContinue::OnWatchClicked() {

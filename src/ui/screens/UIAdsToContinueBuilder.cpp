@@ -45,11 +45,12 @@ UIAdsToContinue* BuildAdsToContinueScreen(uikit::RectTransform* parent) {
     screen->canvasGroup = group;
     Backdrop(root, 0.62f);
 
-    Text(root, "Title", "CONTINUE?", 130.0f, {0.5f, 1.0f}, {960, 180}, {0, -250});
-    Text(root, "Subtitle", "Watch a video to save your tower", 52.0f, {0.5f, 1.0f}, {960, 90}, {0, -440});
+    // Below the head-up display, which stays on (dimmed) while the offer runs.
+    Text(root, "Title", "CONTINUE?", 130.0f, {0.5f, 1.0f}, {960, 180}, {0, -380});
+    Text(root, "Subtitle", "Watch a video to save your tower", 52.0f, {0.5f, 1.0f}, {960, 90}, {0, -560});
 
     uikit::RectTransform* card = uikit::CreateUIObject("Card", root);
-    card->Place({0.5f, 0.5f}, {900, 1000}, {0, -40});
+    card->Place({0.5f, 0.5f}, {900, 1000}, {0, -110});
     BuildTimer(card, *screen);
 
     BigButton watch = WideButton(card, "ButtonWatch", UIAdsToContinue::TEXT_NOT_READY, uikit::Icon::Play, {800, 200},

@@ -200,6 +200,7 @@ void UIChest::ShowProgressPanel(float stored) {
     SetObjectActive(panelProgress, true);
     if (presenterProgress) presenterProgress->Show(nullptr);
     if (imageProgress) imageProgress->fillAmount = stored;
+    engine::Log::Record("screen: chest progress shown");
     Handle<UIChest> self(this);
     const bool full = progress > 0.99999f;
     DataStorage::SetFloat(KEY_PROGRESS, full ? 0.0f : progress, false);
@@ -229,6 +230,7 @@ void UIChest::OnProgressFilled() {
             SetObjectActive(self->panelProgress, false);
             SetObjectActive(self->panelCollect, true);
             self->MoveChestToBigSpot(1.0f);
+            engine::Log::Record("screen: chest full, collect offered");
             if (self->presenterCollect) {
                 self->presenterCollect->Show([self] { if (self) self->StartIdle(); });
             } else {
@@ -408,6 +410,7 @@ void UIChest::Close(bool congratulation) {
 }
 
 void UIChest::Finish() {
+    engine::Log::Record("screen: chest closed");
     Callback complete = std::move(onComplete);
     onComplete = nullptr;
     if (complete) complete();

@@ -77,7 +77,7 @@ void BuildBackdrop(UIChest* chest, RectTransform* root) {
 
 void BuildProgressPanel(UIChest* chest, RectTransform* root) {
     RectTransform* panel = uikit::CreateUIObject("ProgressPanel", root);
-    panel->Place({0.5f, 0.5f}, {900, 760}, {0, 80});
+    panel->Place({0.5f, 0.5f}, {900, 760}, {0, -40});
     chest->panelProgress = panel;
     chest->presenterProgress = AddFade(panel, 0.3f, 0.25f);
     AddImage(panel, kCardColor, 56);

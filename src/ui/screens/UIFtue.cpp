@@ -46,25 +46,30 @@ engine::Vector2 UIFtue::MarkerPosition(const uikit::RectTransform* marker) const
 void UIFtue::OnStepChanged(int step) {
     switch (static_cast<Step>(step)) {
         case Step::Completed:
+            engine::Log::Record("screen: tutorial finished");
             gameObject()->SetActive(false);
             return;
         case Step::Drop:
+            engine::Log::Record("screen: tutorial step drop");
             gameObject()->SetActive(true);
             SwitchPanel(drop.get());
             StopHand();
             StartHand(dropStart.get(), dropEnd.get());
             return;
         case Step::RotateClockwise:
+            engine::Log::Record("screen: tutorial step turn right");
             gameObject()->SetActive(true);
             SwitchPanel(rotateClockwise.get());
             FadeHandThenStart(rotateClockwiseStart.get(), rotateClockwiseEnd.get());
             return;
         case Step::RotateClockwiseR:
+            engine::Log::Record("screen: tutorial step turn left");
             gameObject()->SetActive(true);
             SwitchPanel(rotateClockwiseR.get());
             FadeHandThenStart(rotateClockwiseRStart.get(), rotateClockwiseREnd.get());
             return;
         case Step::Flip:
+            engine::Log::Record("screen: tutorial step flip");
             gameObject()->SetActive(true);
             SwitchPanel(flip.get());
             FadeHandThenStart(flipStart.get(), flipEnd.get());
@@ -72,6 +77,13 @@ void UIFtue::OnStepChanged(int step) {
     }
     engine::Log::Warning("UIFtue: unknown tutorial step " + std::to_string(step) + "; the overlay is left as it is");
 }
+
+namespace {
+
+// Scripts photograph the overlay once its text has faded in.
+void LogPanelShown() { engine::Log::Record("screen: tutorial panel shown"); }
+
+}  // namespace
 
 void UIFtue::SwitchPanel(uikit::UIGroup* panel) {
     if (!panel) return;
@@ -84,7 +96,7 @@ void UIFtue::SwitchPanel(uikit::UIGroup* panel) {
     if (!shownPanel) {
         activeCanvasGroup = next;
         tweener = tween::NewSequence();
-        tweener.Append(uikit::DOFade(panel, 1.0f, PANEL_FADE_IN_TIME));
+        tweener.Append(uikit::DOFade(panel, 1.0f, PANEL_FADE_IN_TIME)).AppendCallback(LogPanelShown);
         return;
     }
     tweener = tween::NewSequence();
@@ -93,7 +105,8 @@ void UIFtue::SwitchPanel(uikit::UIGroup* panel) {
         .AppendCallback([self, next] {
             if (self) self->activeCanvasGroup = next;
         })
-        .Append(uikit::DOFade(panel, 1.0f, PANEL_FADE_IN_TIME));
+        .Append(uikit::DOFade(panel, 1.0f, PANEL_FADE_IN_TIME))
+        .AppendCallback(LogPanelShown);
 }
 
 void UIFtue::StopHand() {

@@ -74,9 +74,11 @@ render::TexturePtr HandSprite() {
     return std::make_shared<render::Texture>(kHandPixels, kHandPixels, std::move(rgba));
 }
 
+// The captions take the head-up display's band, empty during the tutorial: lower
+// down they would hide the figure hovering at the spawn line, the one they are about.
 uikit::UIGroup* BuildCaption(RectTransform* root, const char* name, const char* text) {
     RectTransform* rect = uikit::CreateUIObject(name, root);
-    rect->Place({0.5f, 1.0f}, {900, 170}, {0, -330});
+    rect->Place({0.5f, 1.0f}, {900, 170}, {0, -50});
     auto* group = rect->gameObject()->AddComponent<uikit::UIGroup>();
     group->alpha = 0.0f;
     auto* card = rect->gameObject()->AddComponent<uikit::Image>();

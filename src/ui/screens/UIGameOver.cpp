@@ -74,6 +74,7 @@ void UIGameOver::SetLevel(int level) {
 void UIGameOver::OnRestartClicked() {
     SetButtonsEnabled(false);
     if (presenterBusy()) return;
+    engine::Log::Record("screen: game over play again");
     Hide(RestartGameScene);
 }
 

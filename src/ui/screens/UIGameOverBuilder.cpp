@@ -14,7 +14,9 @@ using namespace lostscreens;
 void BuildScoreCard(uikit::RectTransform* root, UIGameOver& screen) {
     uikit::RectTransform* card = uikit::CreateUIObject("ScoreCard", root);
     card->Place({0.5f, 0.5f}, {880, 560}, {0, 170});
-    Panel(card, Color(1.0f, 1.0f, 1.0f, 0.14f), 70.0f)->raycastTarget = false;
+    // Dark and mostly opaque, as the menu's card: the tower behind must not show
+    // through the scores.
+    Panel(card, Color(0.05f, 0.06f, 0.13f, 0.6f), 70.0f)->raycastTarget = false;
     Paint(IconIn(card, uikit::Icon::Trophy, {0.5f, 1.0f}, {150, 150}, {0, -50}, kButtonColor),
           PaletteHelper::ColorTypes::Button);
     screen.textLabelScoreLast = Text(card, "ScoreLast", std::string(UIGameOver::TEXT_SCORE_LAST) + "0", 92.0f,

@@ -47,6 +47,7 @@ void UIMainMenu::OnShown() {
     if (GameplayManager::main) GameplayManager::main->SetMenuView();
     if (uiStickerNewTheme) uiStickerNewTheme->SetActive(false);
     SetButtonsEnabled(true);
+    engine::Log::Record("screen: main menu ready");
 }
 
 void UIMainMenu::SetScore(int score, int scoreBest) {
@@ -89,6 +90,7 @@ void UIMainMenu::OnPlayDay(Zentro::DateTime date) {
 
 void UIMainMenu::StartGameAfterHide() {
     Leave([] {
+        engine::Log::Record("screen: main menu left for a new game");
         if (GameplayManager::main) GameplayManager::main->StartNewGame();
         BackgroundSound::SetGameplayMode(true);
     });

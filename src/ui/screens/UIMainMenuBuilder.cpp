@@ -49,18 +49,20 @@ uikit::Label* AddLabel(RectTransform* parent, const char* name, float size, bool
     return label;
 }
 
+// The title keeps to the top band, above the spawn line's ring, and the card sits
+// below the next-figure frame: the menu's texts never cross the field's rings.
 void BuildTitle(RectTransform* root) {
-    uikit::Label* title = AddLabel(root, "Title", 112, true, {0.5f, 1.0f}, {740, 150}, {0, -190});
+    uikit::Label* title = AddLabel(root, "Title", 112, true, {0.5f, 1.0f}, {700, 150}, {0, -110});
     title->text = "TURNSTACK";
     Paint(title, PaletteHelper::ColorTypes::Main);
-    uikit::Label* tagline = AddLabel(root, "Tagline", 44, false, {0.5f, 1.0f}, {900, 70}, {0, -335});
+    uikit::Label* tagline = AddLabel(root, "Tagline", 42, false, {0.5f, 1.0f}, {900, 60}, {0, -270});
     tagline->text = "Turn, flip and drop. Clear the layers.";
     tagline->color.a = 0.85f;
 }
 
 void BuildScoreCard(UIMainMenu* menu, RectTransform* root) {
     RectTransform* card = uikit::CreateUIObject("ScoreCard", root);
-    card->Place({0.5f, 1.0f}, {760, 250}, {0, -440});
+    card->Place({0.5f, 1.0f}, {760, 250}, {0, -640});
     AddImage(card, kCardColor, render::SpriteShape::RoundedRect, 56)->raycastTarget = false;
     menu->textFieldScoreBest = AddLabel(card, "ScoreBest", 68, true, {0.5f, 1.0f}, {700, 100}, {0, -34});
     menu->textFieldScore = AddLabel(card, "ScoreLast", 48, false, {0.5f, 0.0f}, {700, 80}, {0, 38});

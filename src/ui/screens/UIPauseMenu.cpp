@@ -34,6 +34,7 @@ void UIPauseMenu::Show(Callback onComplete) {
                   .SetEase(tween::Ease::OutCirc)
                   .OnComplete([self, onComplete = std::move(onComplete)] {
                       if (self) self->tweener = {};
+                      engine::Log::Record("screen: pause menu ready");
                       if (onComplete) onComplete();
                   });
     for (uikit::Button* button : {buttonResume.get(), buttonMainMenu.get()}) {
@@ -52,6 +53,7 @@ void UIPauseMenu::Hide(Callback onComplete) {
                           self->tweener = {};
                           self->gameObject()->SetActive(false);
                       }
+                      engine::Log::Record("screen: pause menu hidden");
                       if (onComplete) onComplete();
                       if (UIRoot::main) UIRoot::main->ShowGameplayUI();
                   });
