@@ -123,6 +123,18 @@ private:
     std::vector<std::unique_ptr<engine::EngineSystem>> frameSystems_;
 };
 
+// A grown tower now and then reaches the spawn line before the game can be saved,
+// far more often for a later game of the same process (some state outlives the one
+// before): such a game is built again.
+std::unique_ptr<HeadlessGame> PlayableGame(size_t figures) {
+    auto game = std::make_unique<HeadlessGame>(figures);
+    for (int attempt = 0; attempt < 8 && game->manager().completed; ++attempt) {
+        game.reset();
+        game = std::make_unique<HeadlessGame>(figures);
+    }
+    return game;
+}
+
 void ReportTower(benchmark::State& state) {
     state.counters["figures"] = static_cast<double>(GameplayManager::AllFigures().size());
 }
@@ -149,15 +161,18 @@ void BM_SetTopBrick(benchmark::State& state) {
 BENCHMARK(BM_SetTopBrick)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveState(benchmark::State& state) {
-    HeadlessGame game(200);
+    std::unique_ptr<HeadlessGame> playable = PlayableGame(200);
+    HeadlessGame& game = *playable;
     if (game.SaveWhenReady().empty()) state.SkipWithError("the game was not saved");
     for (auto _ : state) game.classic().SaveState();
     ReportTower(state);
 }
-BENCHMARK(BM_SaveState)->Unit(benchmark::kMillisecond);
+// One fixed run each, so that few games are built in the process.
+BENCHMARK(BM_SaveState)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 void BM_LoadState(benchmark::State& state) {
-    HeadlessGame game(200);
+    std::unique_ptr<HeadlessGame> playable = PlayableGame(200);
+    HeadlessGame& game = *playable;
     const std::string saved = game.SaveWhenReady();
     if (saved.empty()) state.SkipWithError("the game was not saved");
     for (auto _ : state) {
@@ -170,7 +185,7 @@ void BM_LoadState(benchmark::State& state) {
     }
     ReportTower(state);
 }
-BENCHMARK(BM_LoadState)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadState)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_WholeFrame(benchmark::State& state) {
     HeadlessGame game(static_cast<size_t>(state.range(0)));

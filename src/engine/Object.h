@@ -18,13 +18,19 @@ public:
     virtual ~Object() { life_->alive = false; }
 
     const std::shared_ptr<Life>& life() const { return life_; }
-    bool alive() const { return life_->alive; }
+    // Read on every object of a walk: kept beside the object too, so asking costs no
+    // trip to the separately allocated record.
+    bool alive() const { return alive_; }
 
 protected:
-    void MarkDestroyed() { life_->alive = false; }
+    void MarkDestroyed() {
+        alive_ = false;
+        life_->alive = false;
+    }
 
 private:
     std::shared_ptr<Life> life_;
+    bool alive_ = true;
 };
 
 }  // namespace engine

@@ -23,14 +23,32 @@ uint64_t Transform::GlobalChangeCount() { return globalChangeCount; }
 void Transform::MarkChanged() {
     ownStamp_ = ++globalChangeCount;
     localMatrixDirty_ = true;
-    worldDirty_ = false;  // so that the marking below starts here
-    MarkWorldDirty();
+    BecomeDirty();
+    MarkChildrenDirty();
 }
 
 void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
+    BecomeDirty();
+    MarkChildrenDirty();
+}
+
+void Transform::MarkChildrenDirty() {
+    for (size_t i = 0; i < children_.size() && cleanChildren_ > 0; ++i) children_[i]->MarkWorldDirty();
+}
+
+void Transform::BecomeDirty() {
+    if (worldDirty_) return;
     worldDirty_ = true;
-    for (Transform* child : children_) child->MarkWorldDirty();
+    if (!parent_) return;
+    ENGINE_ASSERT(parent_->cleanChildren_ > 0, "a clean child must be counted by its parent");
+    --parent_->cleanChildren_;
+}
+
+void Transform::BecomeClean() const {
+    if (!worldDirty_) return;
+    worldDirty_ = false;
+    if (parent_) ++parent_->cleanChildren_;
 }
 
 // Callers ask for the stamp to decide whether to read the pose, so computing the
@@ -41,7 +59,7 @@ uint64_t Transform::UpdateWorld() const {
     if (!worldDirty_) return computedStamp_;
     uint64_t stamp = ownStamp_;
     if (parent_) stamp = std::max(stamp, parent_->UpdateWorld());
-    worldDirty_ = false;
+    BecomeClean();
     if (stamp == computedStamp_) return stamp;
     if (localMatrixDirty_) {
         localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
@@ -158,6 +176,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    BecomeDirty();
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;
@@ -170,6 +189,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 worldPosition = position();
     Quaternion worldRotation = rotation();
     Vector3 worldScale = lossyScale();
+    BecomeDirty();
     DetachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);

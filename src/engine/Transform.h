@@ -80,6 +80,11 @@ private:
 
     void MarkChanged();
     void MarkWorldDirty();
+    void MarkChildrenDirty();
+    // The dirty flag moves only through these two, which keep the parent's count of
+    // clean children right.
+    void BecomeDirty();
+    void BecomeClean() const;
     // Brings the cached world values up to date and returns their stamp.
     uint64_t UpdateWorld() const;
     const std::vector<Transform*>& siblings() const;
@@ -97,6 +102,10 @@ private:
     // A dirty transform has only dirty descendants, so marking stops at the first
     // one already dirty and a clean one answers without looking up the chain.
     mutable bool worldDirty_ = true;
+    // Children whose world values are up to date. Marking visits children only while
+    // some are clean, so a subtree nobody reads (outline pieces under a turning tower)
+    // costs nothing to mark again.
+    mutable uint32_t cleanChildren_ = 0;
     mutable uint64_t computedStamp_ = 0;  // world stamp the cached values below belong to
     // The local matrix outlives most recomputations: a turning parent moves thousands
     // of pieces whose own pose stays put.

@@ -23,6 +23,31 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 
 std::vector<Component*> Snapshot(const GameObject& object) { return object.components(); }
 
+// A copy of a short list kept on the stack: activation walks every object of a
+// pooled brick visual, most with two components and no children. Raw pointers are
+// safe to keep over the hooks: what they destroy stays allocated, reading as not
+// alive, until the end of the frame collects it.
+template <class T>
+class ShortCopy {
+public:
+    template <class Get>
+    ShortCopy(size_t count, Get get) : count_(count) {
+        if (count > kInline) heap_.resize(count);
+        T* items = data();
+        for (size_t i = 0; i < count; ++i) items[i] = get(i);
+    }
+    T* begin() { return data(); }
+    T* end() { return data() + count_; }
+
+private:
+    static constexpr size_t kInline = 8;
+    T* data() { return count_ > kInline ? heap_.data() : inline_; }
+
+    size_t count_;
+    T inline_[kInline] = {};
+    std::vector<T> heap_;
+};
+
 }  // namespace
 
 World::World(RoutineRunner& routines) : routines_(routines) {
@@ -135,15 +160,16 @@ void World::ApplyActivation(GameObject& object, bool parentActive) {
     bool active = object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_ || !object.alive()) return;
     object.activeInHierarchy_ = active;
-    for (Component* c : Snapshot(object)) {
+    ShortCopy<Component*> components(object.components_.size(), [&](size_t i) { return object.components_[i].get(); });
+    for (Component* c : components) {
         if (!c->alive()) continue;
         active ? Activate(*c) : Deactivate(*c);
     }
-    std::vector<Handle<GameObject>> children;
     Transform* t = object.transform();
-    for (int i = 0; i < t->childCount(); ++i) children.emplace_back(t->GetChild(i)->gameObject());
-    for (auto& child : children) {
-        if (GameObject* c = child.get()) ApplyActivation(*c, object.activeInHierarchy_);
+    ShortCopy<GameObject*> children(static_cast<size_t>(t->childCount()),
+                                    [&](size_t i) { return t->GetChild(static_cast<int>(i))->gameObject(); });
+    for (GameObject* child : children) {
+        if (child->alive()) ApplyActivation(*child, object.activeInHierarchy_);
     }
 }
 

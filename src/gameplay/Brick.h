@@ -18,7 +18,7 @@ class ShapePack;
 
 // One cube of a figure: the unit the tower check destroys and the modes score. What
 // it looks like is a pooled visual of the active theme, parented under it.
-class Brick : public engine::Component {
+class Brick final : public engine::Component {
 public:
     Brick() { SkipFramePasses(); }
     // Edge of the cube, and of the box collider every brick carries.

@@ -35,10 +35,7 @@ void Brick::ApplyFlagsToVisual() {
     ShapePack* visual = shapePack.get();
     if (!visual) return;
     visual->SetRounded(rounded);
-    visual->SetBottomBorders(bottomBorders);
-    visual->SetTopBorders(topBorders);
-    visual->SetRightBorders(rightBorders);
-    visual->SetLeftBorders(leftBorders);
+    visual->SetBorders(topBorders, bottomBorders, leftBorders, rightBorders);
 }
 
 void Brick::ReleaseVisual() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -23,6 +24,15 @@
 // physics step: the piece the player steers, and after landing a part of the tower.
 class Figure : public engine::Component {
 public:
+    Figure();
+    ~Figure() override;
+    Figure(const Figure&) = delete;
+    Figure& operator=(const Figure&) = delete;
+
+    // Every figure component that exists, in no particular order; FiguresInScene
+    // puts them in hierarchy order.
+    static std::span<Figure* const> instances();
+
     static constexpr int BRCIKS_CHECK_DEPTH = 6;
     static constexpr float BRICK_SIZE_Y = 0.2f;
     static constexpr float ACTION_TIME = 0.3f;

@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "gameplay/Brick.h"
 #include "gameplay/Figure.h"
+#include "gameplay/FigureList.h"
 #include "gameplay/Stack.h"
 #include "render/scene/ParticleEmitter.h"
 #include "modes/GameMode.h"
@@ -118,10 +119,8 @@ void GameplayManager::BreakLevel() {
 
 std::vector<Figure*> GameplayManager::AllFigures() {
     std::vector<Figure*> figures;
-    for (engine::GameObject* root : engine::World::Current().RootObjects()) {
-        for (Figure* figure : root->GetComponentsInChildren<Figure>()) {
-            if (!figure->isDestroying()) figures.push_back(figure);
-        }
+    for (Figure* figure : FiguresInScene(false)) {
+        if (!figure->isDestroying()) figures.push_back(figure);
     }
     return figures;
 }

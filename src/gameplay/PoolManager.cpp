@@ -7,6 +7,9 @@
 
 std::vector<PoolManager::PoolContainer> PoolManager::poolContainers;
 engine::Handle<engine::GameObject> PoolManager::containerObject;
+uint64_t PoolManager::gone = 0;
+
+PoolManager::IPoolable::~IPoolable() { ++gone; }
 
 engine::GameObject* PoolManager::container() {
     if (!containerObject) {
@@ -23,14 +26,11 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab)
         return nullptr;
     }
     PoolContainer& poolContainer = ContainerFor(prefab);
-    DropDead(poolContainer);
-    IPoolable* instance = nullptr;
-    for (auto& pooled : poolContainer.pool) {
-        if (!pooled->active()) {
-            instance = pooled.get();
-            break;
-        }
+    if (poolContainer.goneSeen != gone) {
+        DropDead(poolContainer);
+        poolContainer.goneSeen = gone;
     }
+    IPoolable* instance = FirstFree(poolContainer);
     if (!instance) instance = MakeInstance(poolContainer);
     if (!instance) return nullptr;
     instance->Activate();
@@ -38,11 +38,29 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab)
     return instance;
 }
 
+// The first free instance in pool order, as a search from the start would find it.
+PoolManager::IPoolable* PoolManager::FirstFree(PoolContainer& poolContainer) {
+    auto& pool = poolContainer.pool;
+    for (size_t i = poolContainer.searchFrom; i < pool.size(); ++i) {
+        IPoolable* pooled = pool[i].get();
+        // Destroyed this frame: dropped once it is collected.
+        if (!pooled || pooled->active()) continue;
+        poolContainer.searchFrom = i + 1;
+        return pooled;
+    }
+    poolContainer.searchFrom = pool.size();
+    return nullptr;
+}
+
+void PoolManager::ForgetSearches() {
+    for (auto& poolContainer : poolContainers) poolContainer.searchFrom = 0;
+}
+
 PoolManager::PoolContainer& PoolManager::ContainerFor(const engine::Template& prefab) {
     for (auto& poolContainer : poolContainers) {
         if (poolContainer.prefab == prefab) return poolContainer;
     }
-    poolContainers.push_back(PoolContainer{prefab, {}, 0});
+    poolContainers.push_back(PoolContainer{prefab, {}, 0, 0, gone});
     return poolContainers.back();
 }
 
@@ -64,9 +82,11 @@ PoolManager::IPoolable* PoolManager::MakeInstance(PoolContainer& poolContainer) 
 void PoolManager::DropDead(PoolContainer& poolContainer) {
     auto& pool = poolContainer.pool;
     pool.erase(std::remove_if(pool.begin(), pool.end(), [](const auto& pooled) { return !pooled; }), pool.end());
+    poolContainer.searchFrom = 0;
 }
 
 void PoolManager::OnReleased(engine::Transform* transform) {
+    ForgetSearches();
     if (!transform) return;
     transform->SetParent(container()->transform(), false);
 }
@@ -90,6 +110,7 @@ void PoolManager::DestroyUnused() {
             if (pooled) engine::Destroy(pooled->gameObject());
             pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
         }
+        poolContainer.searchFrom = 0;
     }
     // No collector runs behind C++: the destroyed instances are freed at the end of the frame.
 }

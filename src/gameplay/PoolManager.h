@@ -18,10 +18,12 @@ public:
     // through a weak handle: an instance destroyed with its scene drops out of the pool.
     class IPoolable : public engine::Component {
     public:
+        ~IPoolable() override;
         // Build index of the scene the instance was last activated in.
         virtual int sceneIndex() const = 0;
         virtual bool active() const = 0;
-        // Deactivates the instance and gives it back (through OnReleased).
+        // Deactivates the instance and gives it back (through OnReleased): the pool
+        // learns of instances becoming free only there.
         virtual void Release() = 0;
         virtual void Activate() = 0;
     };
@@ -30,6 +32,11 @@ public:
         engine::Template prefab;
         std::vector<engine::Handle<IPoolable>> pool;
         int counter = 0;
+        // Every live entry before this index is in use, so a search for a free one
+        // starts here: a tower of bricks asks for hundreds of visuals at once.
+        size_t searchFrom = 0;
+        // The count of poolables gone when dead entries were last dropped.
+        uint64_t goneSeen = 0;
     };
 
     static std::vector<PoolContainer> poolContainers;
@@ -61,6 +68,9 @@ private:
     static PoolContainer& ContainerFor(const engine::Template& prefab);
     static IPoolable* MakeInstance(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);
+    static IPoolable* FirstFree(PoolContainer& poolContainer);
+    static void ForgetSearches();
 
+    static uint64_t gone;
     static engine::Handle<engine::GameObject> containerObject;
 };

@@ -121,6 +121,14 @@ void Shape::SetTopBorders(bool active) {
     UpdateBorders();
 }
 
+void Shape::SetBorders(bool top, bool bottom, bool left, bool right) {
+    topBordersEnabled = top;
+    bottomBorderEnabled = bottom;
+    leftBordersEnabled = left;
+    rightBordersEnabled = right;
+    UpdateBorders();
+}
+
 void Shape::SetBottomBorders(bool active) {
     bottomBorderEnabled = active;
     UpdateBorders();

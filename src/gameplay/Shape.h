@@ -75,4 +75,6 @@ public:
     void SetLeftBorders(bool active);
     void SetTopBorders(bool active);
     void SetBottomBorders(bool active);
+    // All four at once: each piece is switched once, straight to its final state.
+    void SetBorders(bool top, bool bottom, bool left, bool right);
 };

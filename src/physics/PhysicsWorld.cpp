@@ -162,9 +162,12 @@ std::uint32_t PhysicsWorld::FrameFor(const BoxShape& shape, std::uint32_t curren
         index = freeFrames_.back();
         freeFrames_.pop_back();
     }
-    frames_[index] = {shape.axisX, shape.axisY, shape.axisZ, 1};
-    for (FramedDirection& entry : framedDirections_)
-        if (entry.frame == index) entry.frame = kNoFrame;
+    Frame& frame = frames_[index];
+    frame.axisX = shape.axisX;
+    frame.axisY = shape.axisY;
+    frame.axisZ = shape.axisZ;
+    frame.users = 1;
+    frame.directionKnown = false;
     lastFrame_ = index;
     return index;
 }
@@ -264,14 +267,10 @@ void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
     query.localOrigin[0] = engine::Vector3::Dot(query.origin, frame.axisX);
     query.localOrigin[1] = engine::Vector3::Dot(query.origin, frame.axisY);
     query.localOrigin[2] = engine::Vector3::Dot(query.origin, frame.axisZ);
-    for (const FramedDirection& entry : framedDirections_) {
-        if (entry.frame == frameIndex && entry.direction == query.direction) {
-            query.framed = &entry;
-            return;
-        }
-    }
-    FramedDirection& entry = framedDirections_[nextFramedDirection_];
-    nextFramedDirection_ = (nextFramedDirection_ + 1) % kFramedDirections;
+    FramedDirection& entry = frame.lastDirection;
+    query.framed = &entry;
+    if (frame.directionKnown && entry.direction == query.direction) return;
+    frame.directionKnown = true;
     LocalDirection local;
     local.Assign(frame.axisX, frame.axisY, frame.axisZ, query.direction);
     const float inv[3] = {local.inverse.x, local.inverse.y, local.inverse.z};
@@ -286,7 +285,6 @@ void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
     entry.entryNormal[0] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 0);
     entry.entryNormal[1] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 1);
     entry.entryNormal[2] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 2);
-    query.framed = &entry;
 }
 
 // Inlined into Test, whose hits mostly are kept: a call would cost more than the filling.

@@ -96,12 +96,7 @@ private:
 
     // A rotation shared by the boxes posed with it (a tower's bricks), so a
     // query takes the ray into it once, not once per box.
-    struct Frame {
-        engine::Vector3 axisX;
-        engine::Vector3 axisY;
-        engine::Vector3 axisZ;
-        std::uint32_t users = 0;
-    };
+
     // What a query reads, one cache line a box: the corners of the inner box
     // (which a ray must reach) and of the box itself, in the axes of its frame,
     // low corner first, so the corner a ray meets first is picked by the sign
@@ -123,6 +118,16 @@ private:
         int farCorner[3] = {};
         // The outward normal of the face entered across each axis.
         engine::Vector3 entryNormal[3];
+    };
+    // A tower's boxes are posed anew every step and share few frames, while its
+    // rays mostly go one way (down): each frame keeps the last direction taken into it.
+    struct Frame {
+        engine::Vector3 axisX;
+        engine::Vector3 axisY;
+        engine::Vector3 axisZ;
+        std::uint32_t users = 0;
+        mutable bool directionKnown = false;
+        mutable FramedDirection lastDirection;
     };
     struct Slot {
         std::uint32_t generation = 0;
@@ -159,12 +164,6 @@ private:
     std::vector<std::uint32_t> freeFrames_;
     // The frame last handed out: the next box posed is likely to share it.
     std::uint32_t lastFrame_ = kNoFrame;
-    // The directions last taken into frames: the rays of a pass are mostly
-    // cast a few ways (every brick's downward ray), so most queries skip the
-    // rotation and the divisions. Entries of a frame handed out anew are dropped.
-    static constexpr std::size_t kFramedDirections = 4;
-    mutable std::array<FramedDirection, kFramedDirections> framedDirections_;
-    mutable std::size_t nextFramedDirection_ = 0;
     std::vector<BoxShape> shapes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -35,6 +35,7 @@ struct RenderBatch {
     TexturePtr texture;
     std::vector<uint32_t> members;        // renderer slot indices
     std::vector<InstanceData> instances;  // visible members only, rebuilt when dirty
+    uint32_t visibleCount = 0;            // kept up to date whether or not instances are built
     bool dirty = true;
 
     struct MaterialUse {

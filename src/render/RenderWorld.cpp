@@ -25,24 +25,40 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
     }
+    // Reset field by field: a reused slot keeps its generation, its queue mark and
+    // its follower list's storage.
     Slot& slot = slots_[index];
-    uint32_t generation = slot.generation;
-    bool queued = slot.queued;
-    slot = Slot{};
-    slot.generation = generation;
-    slot.queued = queued;
+    slot.matrix = engine::Matrix4x4::identity();
+    slot.worldBounds = {};
+    slot.batch = UINT32_MAX;
+    slot.indexInBatch = 0;
+    slot.layer = 0;
+    slot.enabled = true;
+    slot.visible = false;
+    slot.boundsDirty = true;
+    slot.following = false;
+    slot.offsetIsIdentity = true;
+    slot.leader = UINT32_MAX;
+    slot.followers.clear();
     slot.alive = true;
     slot.mesh = std::move(mesh);
     slot.material = std::move(material);
     Join(index);
     MarkDirty(index);
     ++liveCount_;
-    return {index, generation};
+    return {index, slot.generation};
 }
 
 void RenderWorld::Destroy(RendererId id) {
     Slot* slot = Find(id);
     if (!slot) return;
+    Unlink(id.index);
+    // Followers keep following a leader that is gone: they hide until given another.
+    for (uint32_t index : slot->followers) {
+        slots_[index].leader = UINT32_MAX;
+        SetVisible(slots_[index], false, false);
+    }
+    slot->followers.clear();
     Leave(id.index);
     slot->alive = false;
     slot->visible = false;
@@ -114,6 +130,44 @@ void RenderWorld::SetLayer(RendererId id, int layer) {
     MarkDirty(id.index);
 }
 
+void RenderWorld::Follow(RendererId follower, RendererId leader, const engine::Matrix4x4& offset) {
+    Slot* slot = Find(follower);
+    if (!slot) return;
+    Unlink(follower.index);
+    slot->following = true;
+    static const engine::Matrix4x4 identity;
+    slot->offsetIsIdentity = offset.m == identity.m;
+    if (!slot->offsetIsIdentity) slot->offset = offset;
+    if (Slot* leading = Find(leader)) {
+        assert(!leading->following && leader.index != follower.index &&
+               "a leader must draw at its own pose; chains of followers are not supported");
+        slot->leader = leader.index;
+        leading->followers.push_back(follower.index);
+    }
+    MarkDirty(follower.index);
+}
+
+void RenderWorld::StopFollowing(RendererId follower) {
+    Slot* slot = Find(follower);
+    if (!slot || !slot->following) return;
+    Unlink(follower.index);
+    slot->following = false;
+    MarkDirty(follower.index);
+}
+
+void RenderWorld::Unlink(uint32_t follower) {
+    Slot& slot = slots_[follower];
+    if (slot.leader == UINT32_MAX) return;
+    std::erase(slots_[slot.leader].followers, follower);
+    slot.leader = UINT32_MAX;
+}
+
+engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
+    if (!slot.following || slot.leader == UINT32_MAX) return slot.matrix;
+    const engine::Matrix4x4& leader = slots_[slot.leader].matrix;
+    return slot.offsetIsIdentity ? leader : leader * slot.offset;
+}
+
 bool RenderWorld::IsVisible(RendererId id) const {
     const Slot* slot = Find(id);
     return slot && slot->visible;
@@ -122,6 +176,7 @@ bool RenderWorld::IsVisible(RendererId id) const {
 Bounds RenderWorld::WorldBounds(RendererId id) const {
     const Slot* slot = Find(id);
     if (!slot) return {};
+    if (slot->following) return slot->mesh->bounds().Transformed(MatrixOf(*slot));
     return slot->boundsDirty ? slot->mesh->bounds().Transformed(slot->matrix) : slot->worldBounds;
 }
 
@@ -146,6 +201,7 @@ void RenderWorld::Join(uint32_t index) {
     slot.batch = it->second;
     slot.indexInBatch = static_cast<uint32_t>(batch.members.size());
     batch.members.push_back(index);
+    if (slot.visible) ++batch.visibleCount;
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -161,6 +217,7 @@ void RenderWorld::Leave(uint32_t index) {
     batch.members[slot.indexInBatch] = moved;
     slots_[moved].indexInBatch = slot.indexInBatch;
     batch.members.pop_back();
+    if (slot.visible) --batch.visibleCount;
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -178,6 +235,32 @@ bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volum
     return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.worldBounds);
 }
 
+bool RenderWorld::FollowerVisible(const Slot& follower, const Camera& camera) const {
+    return follower.leader != UINT32_MAX && slots_[follower.leader].visible && follower.enabled &&
+           camera.SeesLayer(follower.layer);
+}
+
+// A visible renderer that moved needs its new matrix in the batch, but only when the
+// batch is drawn; one that stays hidden leaves its batch as it was.
+void RenderWorld::SetVisible(Slot& slot, bool visible, bool moved) {
+    RenderBatch& batch = batches_[slot.batch];
+    if (visible != slot.visible) {
+        batch.dirty = true;
+        if (visible) ++batch.visibleCount;
+        else --batch.visibleCount;
+        slot.visible = visible;
+    } else if (visible && moved && purpose_ == PrepareFor::Drawing) {
+        batch.dirty = true;
+    }
+}
+
+void RenderWorld::UpdateFollowers(const Slot& leader, const Camera& camera, bool moved) {
+    for (uint32_t index : leader.followers) {
+        Slot& follower = slots_[index];
+        SetVisible(follower, FollowerVisible(follower, camera), moved);
+    }
+}
+
 void RenderWorld::RefreshMaterialVersions(RenderBatch& batch) {
     for (auto& use : batch.materials) {
         if (use.version != use.material->version()) {
@@ -191,8 +274,9 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
     batch.instances.clear();
     for (uint32_t member : batch.members) {
         const Slot& slot = slots_[member];
-        if (slot.visible) batch.instances.push_back({slot.matrix, slot.material->color()});
+        if (slot.visible) batch.instances.push_back({MatrixOf(slot), slot.material->color()});
     }
+    assert(batch.instances.size() == batch.visibleCount && "a batch's visible count must match its members");
     if (batch.pipeline.transparent) {
         // Blending needs the farthest first.
         auto depth = [&](const InstanceData& d) {
@@ -206,31 +290,45 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
     ++stats_.batchesRebuilt;
 }
 
+// Followers go after every leader, whose visibility they take.
 void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
     for (Slot& slot : slots_) {
-        if (!slot.alive) continue;
+        if (!slot.alive || slot.following) continue;
         bool visible = Cull(slot, camera, volume);
         ++stats_.renderersCulled;
-        // Moved renderers that are visible need their new matrices in the batch.
-        if (visible != slot.visible || (visible && slot.queued)) batches_[slot.batch].dirty = true;
-        slot.visible = visible;
+        SetVisible(slot, visible, slot.queued);
+    }
+    for (Slot& slot : slots_) {
+        if (!slot.alive || !slot.following) continue;
+        const bool moved = slot.queued || (slot.leader != UINT32_MAX && slots_[slot.leader].queued);
+        SetVisible(slot, FollowerVisible(slot, camera), moved);
     }
 }
 
 void RenderWorld::CullChanged(const Camera& camera, const CullVolume& volume) {
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
-        if (!slot.alive) continue;
+        if (!slot.alive || slot.following) continue;
+        const bool wasVisible = slot.visible;
         bool visible = Cull(slot, camera, volume);
         ++stats_.renderersCulled;
-        // A moved renderer that stays hidden leaves its batch as it was.
-        if (visible || visible != slot.visible) batches_[slot.batch].dirty = true;
-        slot.visible = visible;
+        SetVisible(slot, visible, true);
+        // Counting needs the followers only when what they take from the leader changed.
+        if (purpose_ == PrepareFor::Drawing || visible != wasVisible) UpdateFollowers(slot, camera, true);
+    }
+    for (uint32_t index : dirty_) {
+        Slot& slot = slots_[index];
+        if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);
     }
 }
 
-void RenderWorld::Prepare(const Camera& camera) {
+void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     stats_ = {};
+    // Batches left unbuilt while counting would be drawn stale.
+    if (purpose != purpose_) {
+        for (RenderBatch& batch : batches_) batch.dirty = true;
+        purpose_ = purpose;
+    }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
     CullVolume volume(camera);
     if (cameraChanged) CullAll(camera, volume);
@@ -244,9 +342,9 @@ void RenderWorld::Prepare(const Camera& camera) {
         RefreshMaterialVersions(batch);
         // Depth order of transparent instances depends on the view.
         if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
-        if (batch.dirty) Rebuild(batch, camera.forward());
-        stats_.visibleRenderers += static_cast<uint32_t>(batch.instances.size());
-        if (!batch.instances.empty()) ++stats_.nonEmptyBatches;
+        if (batch.dirty && purpose_ == PrepareFor::Drawing) Rebuild(batch, camera.forward());
+        stats_.visibleRenderers += batch.visibleCount;
+        if (batch.visibleCount > 0) ++stats_.nonEmptyBatches;
     }
     if (drawOrderDirty_) SortDrawOrder();
 }

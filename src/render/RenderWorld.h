@@ -25,6 +25,11 @@ struct RendererId {
     bool operator==(const RendererId&) const = default;
 };
 
+// What the frame is prepared for: drawing needs every visible instance's matrix in
+// its batch; a back end that only counts (the null one) needs the visible counts, so
+// a moving renderer that stays visible costs it nothing beyond its own culling.
+enum class PrepareFor { Drawing, Counting };
+
 struct PrepareStats {
     uint32_t renderersCulled = 0;  // visibility tests run
     uint32_t visibleRenderers = 0;
@@ -47,6 +52,12 @@ public:
     void SetMesh(RendererId id, MeshPtr mesh);
     void SetEnabled(RendererId id, bool enabled);
     void SetLayer(RendererId id, int layer);
+    // The follower is drawn at the leader's matrix times `offset` and is visible exactly
+    // when the leader is (and it is enabled and its layer seen): parts rigidly attached
+    // to one body cost one pose and one culling test. A follower whose leader is gone
+    // or not yet given (invalid id) is not visible; StopFollowing makes it independent.
+    void Follow(RendererId follower, RendererId leader, const engine::Matrix4x4& offset);
+    void StopFollowing(RendererId follower);
 
     // Result of the last Prepare; false for a disabled or stale renderer.
     bool IsVisible(RendererId id) const;
@@ -54,7 +65,7 @@ public:
     const MaterialPtr* GetMaterial(RendererId id) const;
 
     // Culling and batch building for one frame.
-    void Prepare(const Camera& camera);
+    void Prepare(const Camera& camera, PrepareFor purpose = PrepareFor::Drawing);
     const std::vector<RenderBatch*>& DrawOrder() const { return drawOrder_; }
     const PrepareStats& lastPrepare() const { return stats_; }
     size_t rendererCount() const { return liveCount_; }
@@ -76,6 +87,11 @@ private:
         bool visible = false;
         bool queued = false;       // in dirty_
         bool boundsDirty = true;
+        bool following = false;
+        bool offsetIsIdentity = true;
+        uint32_t leader = UINT32_MAX;  // slot index while following a live leader
+        engine::Matrix4x4 offset;
+        std::vector<uint32_t> followers;
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -85,6 +101,11 @@ private:
     void Join(uint32_t index);
     void Leave(uint32_t index);
     bool Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const;
+    bool FollowerVisible(const Slot& follower, const Camera& camera) const;
+    void SetVisible(Slot& slot, bool visible, bool moved);
+    void UpdateFollowers(const Slot& leader, const Camera& camera, bool moved);
+    void Unlink(uint32_t follower);
+    engine::Matrix4x4 MatrixOf(const Slot& slot) const;
     void CullAll(const Camera& camera, const CullVolume& volume);
     void CullChanged(const Camera& camera, const CullVolume& volume);
     void RefreshMaterialVersions(RenderBatch& batch);
@@ -98,6 +119,7 @@ private:
     std::map<BatchKey, uint32_t> batchIndex_;
     std::vector<RenderBatch*> drawOrder_;
     bool drawOrderDirty_ = true;
+    PrepareFor purpose_ = PrepareFor::Drawing;
     bool hasCamera_ = false;
     Camera lastCamera_;
     size_t liveCount_ = 0;

@@ -6,12 +6,12 @@
 
 namespace render {
 
-void Renderer::PrepareFrame(Frame& frame, int drawableWidth, int drawableHeight) {
+void Renderer::PrepareFrame(Frame& frame, int drawableWidth, int drawableHeight, PrepareFor purpose) {
     stats_ = {0, 0, 0, stats_.frameNumber + 1};
     if (frame.camera && drawableWidth > 0 && drawableHeight > 0)
         frame.camera->aspect = static_cast<float>(drawableWidth) / static_cast<float>(drawableHeight);
     assert((!frame.world || frame.camera) && "a frame with a render world needs a camera");
-    if (frame.world && frame.camera) frame.world->Prepare(*frame.camera);
+    if (frame.world && frame.camera) frame.world->Prepare(*frame.camera, purpose);
 }
 
 bool Renderer::WriteScreenshot(const std::string& path) {
@@ -25,13 +25,13 @@ bool Renderer::WriteScreenshot(const std::string& path) {
 }
 
 void NullRenderer::Render(Frame& frame, int drawableWidth, int drawableHeight) {
-    PrepareFrame(frame, drawableWidth, drawableHeight);
+    PrepareFrame(frame, drawableWidth, drawableHeight, PrepareFor::Counting);
     if (frame.background) ++stats_.drawCalls;
     if (frame.world && frame.camera) {
         for (const RenderBatch* batch : frame.world->DrawOrder()) {
-            if (batch->instances.empty()) continue;
+            if (batch->visibleCount == 0) continue;
             ++stats_.drawCalls;
-            stats_.instances += static_cast<uint32_t>(batch->instances.size());
+            stats_.instances += batch->visibleCount;
         }
     }
     for (const ParticleSystem* particles : frame.particles) {

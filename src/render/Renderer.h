@@ -47,7 +47,8 @@ public:
 
 protected:
     // Shared by both back ends: aspect from the viewport, culling, batches.
-    void PrepareFrame(Frame& frame, int drawableWidth, int drawableHeight);
+    void PrepareFrame(Frame& frame, int drawableWidth, int drawableHeight,
+                      PrepareFor purpose = PrepareFor::Drawing);
 
     FrameStats stats_;
 };

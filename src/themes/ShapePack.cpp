@@ -111,6 +111,10 @@ void ShapePack::SetTopBorders(bool active) {
     if (Shape* s = shapeDefault.get()) s->SetTopBorders(active);
 }
 
+void ShapePack::SetBorders(bool top, bool bottom, bool left, bool right) {
+    if (Shape* s = shapeDefault.get()) s->SetBorders(top, bottom, left, right);
+}
+
 void ShapePack::SetBottomBorders(bool active) {
     if (Shape* s = shapeDefault.get()) s->SetBottomBorders(active);
 }

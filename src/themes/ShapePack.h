@@ -96,6 +96,7 @@ public:
     void SetLeftBorders(bool active);
     void SetTopBorders(bool active);
     void SetBottomBorders(bool active);
+    void SetBorders(bool top, bool bottom, bool left, bool right);
     bool visible() const;
     render::Bounds bounds() const;
 

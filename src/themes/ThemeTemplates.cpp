@@ -113,10 +113,15 @@ render::MeshRenderer* AddRenderer(GameObject& parent, const char* name, render::
 
 void BuildShape(GameObject& root, Shape& shape, float bevel, const render::MaterialPtr& material) {
     const BrickMeshes& meshes = BrickMeshes::ForBevel(bevel);
-    shape.objectRenderer = AddRenderer(root, "Cube", meshes.body, material);
+    render::MeshRenderer* cube = AddRenderer(root, "Cube", meshes.body, material);
+    shape.objectRenderer = cube;
     const auto& order = Shape::BorderPieces();
     for (size_t i = 0; i < order.size(); ++i) {
-        shape.*order[i] = AddRenderer(root, NameOf(order[i]), meshes.pieces[i], material);
+        render::MeshRenderer* piece = AddRenderer(root, NameOf(order[i]), meshes.pieces[i], material);
+        // The pieces lie inside the cube and never move on it: a brick costs the
+        // render system one pose however many pieces show.
+        piece->FollowPoseOf(cube);
+        shape.*order[i] = piece;
     }
     shape.UpdateBorders();
 }

@@ -161,3 +161,35 @@ TEST_F(TransformTest, WorldStampsChangeWithTheirOwnPoseOnly) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Marking stops where nothing below was read since the last change; every path that
+// makes a transform clean again (reading, reparenting) must leave it reachable.
+TEST_F(TransformTest, ChildrenReadOnlySometimesStillFollowTheirParents) {
+    Transform* root = Make("root");
+    Transform* a = Make("a", root);
+    Transform* b = Make("b", root);
+    Transform* leaf = Make("leaf", b);
+    Transform* other = Make("other");
+    other->SetLocalPosition({0, 5, 0});
+    leaf->position();  // a stays unread, b and leaf clean
+
+    root->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(leaf->position(), Vector3(1, 0, 0));
+    EXPECT_EQ(a->position(), Vector3(1, 0, 0));
+
+    // A clean object moved under a clean parent, then that parent moves.
+    leaf->SetParent(other, false);
+    EXPECT_EQ(leaf->position(), Vector3(0, 5, 0));
+    other->SetLocalPosition({0, 6, 0});
+    EXPECT_EQ(leaf->position(), Vector3(0, 6, 0));
+    root->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(a->position(), Vector3(2, 0, 0));
+    EXPECT_EQ(b->position(), Vector3(2, 0, 0));
+    EXPECT_EQ(leaf->position(), Vector3(0, 6, 0)) << "no longer under root";
+}
+
+}  // namespace
+}  // namespace engine

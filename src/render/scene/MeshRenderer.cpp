@@ -1,9 +1,26 @@
 #include "render/scene/MeshRenderer.h"
 
+#include <algorithm>
+
+#include "engine/Assert.h"
 #include "engine/Transform.h"
 #include "render/scene/RenderSystem.h"
 
 namespace render {
+
+namespace {
+
+// Exactly the identity for siblings at one local pose, the usual case, so drawing a
+// follower copies its leader's matrix instead of multiplying it.
+engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transform& leader) {
+    if (self.parent() == leader.parent() && self.localPosition() == leader.localPosition() &&
+        self.localRotation() == leader.localRotation() && self.localScale() == leader.localScale()) {
+        return engine::Matrix4x4::identity();
+    }
+    return leader.worldToLocalMatrix() * self.localToWorldMatrix();
+}
+
+}  // namespace
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
     mesh_ = std::move(mesh);
@@ -42,6 +59,28 @@ Bounds MeshRenderer::bounds() const {
     return mesh_->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
+void MeshRenderer::FollowPoseOf(MeshRenderer* leader) {
+    ENGINE_ASSERT(leader != this, "a renderer cannot follow its own pose");
+    ENGINE_ASSERT(!leader || (!leader->leader() && followers_.empty()),
+                  "a leader draws at its own pose: a follower can neither lead nor follow another follower");
+    MeshRenderer* previous = leader_.get();
+    if (previous == leader) return;
+    if (previous) std::erase(previous->followers_, this);
+    leader_ = leader;
+    if (leader) {
+        leader->followers_.push_back(this);
+        leaderOffset_ = OffsetFrom(*transform(), *leader->transform());
+    }
+    auto* system = RenderSystem::Current();
+    if (!system || !id_.valid()) return;
+    if (!leader) {
+        BecomeIndependent();
+        return;
+    }
+    if (!previous) system->Unregister(*this);
+    LinkToLeader(system->world());
+}
+
 void MeshRenderer::OnEnable() {
     registered_ = true;
     Attach();
@@ -55,24 +94,53 @@ void MeshRenderer::OnDisable() {
 void MeshRenderer::OnDestroy() {
     registered_ = false;
     Detach();
+    if (MeshRenderer* leader = leader_.get()) std::erase(leader->followers_, this);
+    leader_.Reset();
+    const std::vector<MeshRenderer*> followers = std::move(followers_);
+    followers_.clear();
+    for (MeshRenderer* follower : followers) follower->BecomeIndependent();
 }
 
 void MeshRenderer::Attach() {
     auto* system = RenderSystem::Current();
     if (!system || id_.valid() || !mesh_ || !material_) return;
-    id_ = system->world().CreateRenderer(mesh_, material_);
-    system->world().SetLayer(id_, layer_);
-    posePushed_ = false;
-    PushPose(system->world());
-    system->Register(*this);
+    RenderWorld& world = system->world();
+    id_ = world.CreateRenderer(mesh_, material_);
+    world.SetLayer(id_, layer_);
+    if (leader_.get()) {
+        LinkToLeader(world);
+    } else {
+        posePushed_ = false;
+        PushPose(world);
+        system->Register(*this);
+    }
+    for (MeshRenderer* follower : followers_) {
+        if (follower->id_.valid()) follower->LinkToLeader(world);
+    }
 }
 
 void MeshRenderer::Detach() {
     auto* system = RenderSystem::Current();
     if (!system || !id_.valid()) return;
     system->Unregister(*this);
+    // The world hides this renderer's followers until it is back.
     system->world().Destroy(id_);
     id_ = {};
+}
+
+void MeshRenderer::LinkToLeader(RenderWorld& world) {
+    const MeshRenderer* leader = leader_.get();
+    world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_);
+}
+
+void MeshRenderer::BecomeIndependent() {
+    leader_.Reset();
+    auto* system = RenderSystem::Current();
+    if (!system || !id_.valid()) return;
+    system->world().StopFollowing(id_);
+    posePushed_ = false;
+    PushPose(system->world());
+    system->Register(*this);
 }
 
 void MeshRenderer::PushPose(RenderWorld& world) {

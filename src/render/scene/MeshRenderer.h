@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/math/Matrix4x4.h"
 #include "render/Bounds.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
@@ -30,6 +33,14 @@ public:
     // World bounds of the mesh at the current pose.
     Bounds bounds() const;
 
+    // For parts rigidly attached to another renderer's body (a brick's outline pieces):
+    // drawn at the leader's pose with the offset between the two as it is now, and
+    // visible exactly when the leader is, so the render system reads only the
+    // leader's transform. Hidden while the leader is disabled; independent again
+    // once the leader is destroyed or after FollowPoseOf(nullptr).
+    void FollowPoseOf(MeshRenderer* leader);
+    MeshRenderer* leader() const { return leader_.get(); }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -41,6 +52,8 @@ private:
     void Attach();
     void Detach();
     void PushPose(RenderWorld& world);
+    void LinkToLeader(RenderWorld& world);
+    void BecomeIndependent();
 
     MeshPtr mesh_;
     MaterialPtr material_;
@@ -49,6 +62,10 @@ private:
     uint64_t pushedStamp_ = 0;
     bool posePushed_ = false;
     bool registered_ = false;
+    size_t systemIndex_ = SIZE_MAX;  // place in the render system's pose list
+    engine::Handle<MeshRenderer> leader_;
+    engine::Matrix4x4 leaderOffset_;
+    std::vector<MeshRenderer*> followers_;  // each removes itself before it goes
 };
 
 }  // namespace render

@@ -37,12 +37,23 @@ RenderSystem* RenderSystem::Current() { return current; }
 int RenderSystem::viewportWidth() const { return window_ ? window_->drawableWidth() : viewportWidth_; }
 int RenderSystem::viewportHeight() const { return window_ ? window_->drawableHeight() : viewportHeight_; }
 
+// Thousands of renderers come and go with pooled brick visuals, so the pose list
+// swaps out instead of searching.
 void RenderSystem::Register(MeshRenderer& renderer) {
+    if (renderer.systemIndex_ < renderers_.size() && renderers_[renderer.systemIndex_] == &renderer) return;
+    renderer.systemIndex_ = renderers_.size();
     renderers_.push_back(&renderer);
     membershipChanged_ = true;
 }
 
-void RenderSystem::Unregister(MeshRenderer& renderer) { Remove(renderers_, &renderer); }
+void RenderSystem::Unregister(MeshRenderer& renderer) {
+    const size_t index = renderer.systemIndex_;
+    if (index >= renderers_.size() || renderers_[index] != &renderer) return;
+    renderers_[index] = renderers_.back();
+    renderers_[index]->systemIndex_ = index;
+    renderers_.pop_back();
+    renderer.systemIndex_ = SIZE_MAX;
+}
 
 void RenderSystem::Register(CameraComponent& camera) {
     cameras_.push_back(&camera);
