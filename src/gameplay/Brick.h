@@ -60,6 +60,9 @@ public:
 
     Figure* figure() const;
     void SetFigure(Figure* figureNew);
+    // The owner as a template's bricks know it from the moment they exist, before the
+    // figure's first frame colours them; an owner already set is kept.
+    void AdoptOwner(Figure* owner);
     BrickState GetState() const;
     void SetRounded(bool active);
     void Clear();

@@ -63,6 +63,10 @@ void Brick::SetFigure(Figure* figureNew) {
     if (ShapePack* visual = shapePack.get()) visual->SetColor(OwnerColorIndex());
 }
 
+void Brick::AdoptOwner(Figure* owner) {
+    if (!figure_) figure_ = owner;
+}
+
 void Brick::SetRounded(bool active) {
     rounded = active;
     if (ShapePack* visual = shapePack.get()) visual->SetRounded(active);

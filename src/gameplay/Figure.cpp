@@ -32,6 +32,14 @@ float SnapToLayer(float y) {
 
 }  // namespace
 
+// A tower segment made this frame must already count for the top-brick search, so
+// the view that frames a rebuilt tower finds it before the figures' first frame.
+void Figure::Awake() {
+    for (int i = 0; i < transform()->childCount(); ++i) {
+        if (Brick* brick = transform()->GetChild(i)->GetComponent<Brick>()) brick->AdoptOwner(this);
+    }
+}
+
 void Figure::Start() {
     SubscribeManager();
     ++figureIndex;

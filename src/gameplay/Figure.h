@@ -114,6 +114,7 @@ public:
     void DisposeWithDelay(float delay, std::function<void(Figure*)> onComplete);
 
 protected:
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void OnDestroy() override;

@@ -120,7 +120,8 @@ TEST_F(DailyBot, FreshRunsOfOneDateShowTheSameTowerAndFiguresAndAnotherDateOther
 }
 
 TEST_F(DailyBot, AWonChallengeRecordsItsDateAndPaysItsCoinsOnce) {
-    overrides->strings["LevelForDCPool"] = "0";
+    // A one-segment tower the built-in player clears on this date's figures.
+    overrides->strings["LevelForDCPool"] = "3";
     const int coinsBefore = UserProgress::coins();
     const std::vector<std::string> lines = PlayDaily("2024-05-03");
     ASSERT_EQ(lines.size(), 2u);

@@ -73,6 +73,28 @@ TEST_F(GameScene, FramesTheTowerAsTheGameExpects) {
                 1.0f, 1e-4f);
 }
 
+// The main menu rebuilds a short tower below the old one (its segments hang under the
+// old floor); both the menu and the new game must frame the new tower, not the
+// disposed one, so the player never starts with the tower out of view.
+TEST_F(GameScene, ARebuiltTowerIsFramedFromTheMenuIntoTheNextGame) {
+    Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
+    LoadGameScene();
+    RunFrames(90);  // the menu shows and rebuilds the tower
+    GameplayManager* manager = GameplayManager::main;
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(manager->paused) << "a passed tutorial opens on the main menu";
+    EXPECT_NEAR(HighestBrickY(), GameplayManager::DEFAULT_VIEW_Y + 6.0f, 0.05f) << "the menu view";
+
+    // What the menu's Play button does.
+    manager->SetModeClassic();
+    manager->CreateNewLevel();
+    manager->SetDefaultView(true);
+    manager->StartNewGame();
+    RunFrames(60);
+    EXPECT_NEAR(HighestBrickY(), GameplayManager::DEFAULT_VIEW_Y, 0.05f) << "the game view";
+    EXPECT_GE(GameplayManager::AllFigures().size(), 2u * 8u) << "two fresh segments";
+}
+
 TEST_F(GameScene, EveryBuildDrawsItsOwnTower) {
     std::set<std::pair<size_t, size_t>> towers;
     for (int build = 0; build < 6; ++build) {
