@@ -100,10 +100,7 @@ void GameModeClassic::OnStart() {
     gameplayManager->SetupProps();
     if (auto saved = ReadSavedGame()) {
         // Only the counters, so that the menu shows the score of the game to resume.
-        UserProgress::SetScore(saved->score);
-        gameplayManager->timeSpent = saved->timeSpent;
-        gameplayManager->scoreMultiplicator = saved->scoreMultiplicator;
-        gameplayManager->scoreCombo = saved->scoreCombo;
+        RestoreCounters(*saved);
     }
     if (UIRoot::main) UIRoot::main->SetScore(UserProgress::score(), 0, UserProgress::scoreBest());
     if (GameplayManager::startNewGame || !GameplayManager::ftuePassed()) {

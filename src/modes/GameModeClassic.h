@@ -59,10 +59,6 @@ public:
     void FlexValuesUpdated();
     // Run when a rewarded video finished.
     static void AdsCompleted();
-    // Rebuilds the tower, the hand and the preview from a saved game's text. A text
-    // that does not read is logged and leaves the scene as it is; false then.
-    bool LoadState(const std::string& savedState);
-    Figure* CreateFigureFromFigureState(const Figure::FigureState& figureState, bool addToContainer);
 
 protected:
     void OnDestroy() override;
@@ -74,9 +70,6 @@ private:
     void AnnounceProgress(int increment);
     // The stored game, or none (logged once per text) when it does not read.
     std::optional<GameSate> ReadSavedGame() const;
-    void RestoreState(const GameSate& state);
-    void RestoreHand(const GameSate& state);
-    void LowerFloorBelow(const engine::Transform& brick);
 
     engine::ScopedConnection flexValuesConnection;
     // The stored text last parsed and whether it read, so asking for the saved game

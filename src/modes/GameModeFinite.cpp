@@ -85,10 +85,7 @@ void GameModeFinite::OnStart() {
 
 // Only the counters, so that the menu shows the score of the game to resume.
 void GameModeFinite::RestoreCounters(const GameSate& state) {
-    UserProgress::SetScore(state.score);
-    gameplayManager->timeSpent = state.timeSpent;
-    gameplayManager->scoreMultiplicator = state.scoreMultiplicator;
-    gameplayManager->scoreCombo = state.scoreCombo;
+    TieredGameMode::RestoreCounters(state);
     progress = ProgressOf(state.score);
 }
 

@@ -55,14 +55,11 @@ public:
     void MiniGameHit();
     // The mini game is over: the bonus is scored and the level-up screen shown.
     void MiniGameComplete(float fill);
-    // Rebuilds the tower, the hand and the preview from a saved game's text. A text
-    // that does not read is logged and leaves the scene as it is; false then.
-    bool LoadState(const std::string& savedState);
-    Figure* CreateFigureFromFigureState(const Figure::FigureState& figureState, bool addToContainer);
     bool waitingForWin() const { return winRoutine.IsRunning(); }
 
 protected:
     const char* modeName() const override { return "GameModeFinite"; }
+    void RestoreCounters(const GameSate& state) override;
 
 private:
     engine::Routine WaitWin();
@@ -71,10 +68,6 @@ private:
     // Progress within the level of a game whose score is `score`.
     static int ProgressOf(int score);
     std::optional<GameSate> ReadSavedGame() const;
-    void RestoreCounters(const GameSate& state);
-    void RestoreState(const GameSate& state);
-    void RestoreHand(const GameSate& state);
-    void LowerFloorBelow(const engine::Transform& brick);
 
     engine::RoutineHandle winRoutine;
     mutable std::string checkedSave;
