@@ -143,7 +143,7 @@ GameplayManager* BuildManager(const ScenePieces& pieces, const SceneModes& modes
     manager->spawnY = SpawnY(ActiveCameraSize());
     manager->winVFX = pieces.winVFX;
     manager->stack = stack;
-    manager->ftueShape = pieces.hand;
+    manager->ftueShape = pieces.dropHint;
     manager->borderBlinkColor = *engine::Color::FromHex("#FF4D5E");
     manager->animationCurve = GameOverSpinCurve();
     manager->particleSystemEffect = pieces.brickParticles;

@@ -77,26 +77,24 @@ GameObject* BuildPreviewFrame(float cameraSize, Transform*& containerNext) {
     return frame;
 }
 
-// A pointing finger: a rounded tip over a short finger and the back of a hand.
-GameObject* BuildHand() {
-    GameObject* hand = GameObject::Create("FtueHand");
-    auto material = render::Material::Create(Color::white(), false);
-    GameObject* tip = GameObject::Create("Tip", hand->transform());
-    tip->AddComponent<render::MeshRenderer>(
-        render::SharedMeshes().Get("hand-tip", [] { return render::MeshBuilder::Sphere(0.07f); }), material);
-    GameObject* finger = GameObject::Create("Finger", hand->transform());
-    finger->transform()->SetLocalPosition(Vector3{0, -0.16f, 0});
-    finger->AddComponent<render::MeshRenderer>(
-        render::SharedMeshes().Get("hand-finger", [] { return render::MeshBuilder::Cylinder(0.07f, 0.32f, 16); }),
+// The drop hint under the hovering figure: a short shaft and an arrow head pointing
+// down the tower. The onboarding overlay draws the tapping hand itself, so the scene's
+// hint is an arrow rather than a second hand.
+GameObject* BuildDropHint() {
+    GameObject* hint = GameObject::Create("FtueDropArrow");
+    auto material = render::Material::Create(Color{1.0f, 1.0f, 1.0f, 0.85f}, false);
+    GameObject* shaft = GameObject::Create("Shaft", hint->transform());
+    shaft->AddComponent<render::MeshRenderer>(
+        render::SharedMeshes().Get("drop-hint-shaft", [] { return render::MeshBuilder::Cylinder(0.035f, 0.22f, 16); }),
         material);
-    GameObject* palm = GameObject::Create("Palm", hand->transform());
-    palm->transform()->SetLocalPosition(Vector3{0.06f, -0.42f, 0});
-    palm->AddComponent<render::MeshRenderer>(
-        render::SharedMeshes().Get("hand-palm",
-                                   [] { return render::MeshBuilder::RoundedBox(Vector3{0.3f, 0.26f, 0.12f}, 0.05f); }),
+    GameObject* head = GameObject::Create("Head", hint->transform());
+    head->transform()->SetLocalPosition(Vector3{0, -0.17f, 0});
+    head->transform()->SetLocalRotation(Quaternion::Euler(180.0f, 0, 0));
+    head->AddComponent<render::MeshRenderer>(
+        render::SharedMeshes().Get("drop-hint-head", [] { return render::MeshBuilder::Cone(0.09f, 0.14f, 20); }),
         material);
-    hand->SetActive(false);
-    return hand;
+    hint->SetActive(false);
+    return hint;
 }
 
 render::ParticleEmitter* BuildEmitter(const char* name, Transform* parent, int count, float size, float speed) {
@@ -146,7 +144,7 @@ ScenePieces BuildScenePieces(float cameraSize) {
     pieces.borderBottom = MakeBorder("BorderBottom", pieces.container, 1.0f);
     pieces.borderBottom->transform()->SetPosition(
         Vector3{0, GameSceneLayout::TOWER_TOP_Y + GameplayManager::BRICK_HEIGHT * 0.5f, 0});
-    pieces.hand = BuildHand();
+    pieces.dropHint = BuildDropHint();
     pieces.winVFX = BuildCelebration(pieces.camera);
     pieces.brickParticles = BuildEmitter("BrickParticles", pieces.container, 1, 0.12f, 2.5f);
     pieces.brickParticles->transform()->SetLocalRotation(Quaternion::Euler(-90.0f, 0, 0));

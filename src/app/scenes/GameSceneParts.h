@@ -18,7 +18,7 @@ struct ScenePieces {
     engine::GameObject* borderTop = nullptr;
     engine::GameObject* borderBottom = nullptr;
     engine::GameObject* borderNext = nullptr;
-    engine::GameObject* hand = nullptr;
+    engine::GameObject* dropHint = nullptr;
     engine::GameObject* winVFX = nullptr;
     render::ParticleEmitter* brickParticles = nullptr;
     render::ParticleEmitter* figureParticles = nullptr;
