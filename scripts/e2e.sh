@@ -37,6 +37,16 @@ stop_game() {
   game_pid=
 }
 
+# The end of the walk: a terminated game saves and exits cleanly, so anything but 0
+# (a crash while the scene tears down, say) fails the run.
+stop_game_checked() {
+  kill -TERM "$game_pid"
+  local status=0
+  wait "$game_pid" || status=$?
+  game_pid=
+  [[ $status -eq 0 ]] || fail "the game exited with status $status when asked to stop"
+}
+
 cleanup() {
   stop_game
   if [[ -n "$xvfb_pid" ]]; then
@@ -253,5 +263,5 @@ walk_tutorial
 walk_menu_and_pause
 walk_loss
 walk_chest_and_game_over
-stop_game
+stop_game_checked
 echo "e2e: $step steps walked; screenshots in $steps"
