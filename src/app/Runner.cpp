@@ -123,6 +123,8 @@ bool Runner::StartEngine() {
     // The UI adds itself to the running engine; it must come before drawing so the
     // overlay shows this frame's screens.
     ui_ = std::make_unique<uikit::UISystem>();
+    // The null back end only counts what it is given, so a headless run lays the UI out without drawing it.
+    if (options_.headless) ui_->SetDrawListWanted(false);
     renderSystem_->SetOverlay(&ui_->drawList());
     systems_ = CreateFrameSystems(*renderSystem_);
     systems_.push_back(std::make_unique<AudioFrameSystem>());

@@ -12,9 +12,21 @@
 
 namespace {
 
-bool HasBricksBesides(const Figure& figure, const Brick* gone) {
+// A figure that has not built its layers yet (it has not started) still has its
+// bricks only as child objects.
+bool HasChildBricksBesides(const Figure& figure, const Brick* gone) {
     for (Brick* brick : figure.gameObject()->GetComponentsInChildren<Brick>(true)) {
         if (brick != gone) return true;
+    }
+    return false;
+}
+
+bool HasBricksBesides(const Figure& figure, const Brick* gone) {
+    if (!figure.bricks) return HasChildBricksBesides(figure, gone);
+    for (const Figure::Level& level : *figure.bricks) {
+        for (const auto& brick : level.bricks) {
+            if (brick && brick.get() != gone) return true;
+        }
     }
     return false;
 }

@@ -100,6 +100,24 @@ TEST_F(TowerTest, ScoringRemovesAFigureWhoseLastBrickWasScored) {
     EXPECT_FALSE(watched);
 }
 
+// The upkeep reads a started figure's own layers: a figure keeps its place exactly
+// while a brick besides the scored one lives.
+TEST_F(TowerTest, ScoringKeepsAStartedFigureWhileAnotherOfItsBricksLives) {
+    BuildScene(60);
+    Figure* single = MakeFigure(stack()->transform(), {0.0f, 5.0f, 0.0f}, {{0.1f, 0.0f, 0.1f}}, 1);
+    Figure* pair = MakeFigure(stack()->transform(), {0.0f, 6.0f, 0.0f}, {{0.1f, 0.0f, 0.1f}, {-0.1f, 0.0f, 0.1f}}, 2);
+    Tick();
+    engine::Handle<Figure> watchedSingle = single;
+    engine::Handle<Figure> watchedPair = pair;
+    for (Figure* figure : {single, pair}) {
+        Brick* scored = figure->GetComponentInChildren<Brick>();
+        mode->OnBrickDestroyed(scored, scored->transform()->position());
+    }
+    Tick();
+    EXPECT_FALSE(watchedSingle) << "its only brick was scored";
+    EXPECT_TRUE(watchedPair) << "its other brick still stands";
+}
+
 TEST_F(TowerTest, ScoringWhileTheTowerIsOutOfViewRaisesItFast) {
     BuildScene(60);
     mode->config.tower = {{0, 0.1f}};

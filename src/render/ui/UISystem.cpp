@@ -177,6 +177,18 @@ void UISystem::Release(engine::Vector2 p) {
     pointer_ = Pointer{};
 }
 
-void UISystem::OnRender() { BuildDrawList(); }
+void UISystem::SetDrawListWanted(bool wanted) {
+    drawListWanted_ = wanted;
+    // A list kept from before would be handed on as if it were this frame's.
+    if (!wanted) drawList_.Clear();
+}
+
+void UISystem::OnRender() {
+    if (drawListWanted_) {
+        BuildDrawList();
+    } else {
+        ApplyLayout();
+    }
+}
 
 }  // namespace uikit

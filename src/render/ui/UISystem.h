@@ -25,8 +25,9 @@ struct ResolvedRect;
 // front to back and sends press, move, release, click and drag to the element
 // under it, claiming the pointer from the game when that element takes presses or
 // drags. After LateUpdate it lays out again and fills the draw list the app hands
-// to the renderer as the frame's overlay. Later siblings and higher canvas sort
-// orders are on top. Adds itself to the running engine and removes itself again.
+// to the renderer as the frame's overlay (or only lays out when no draw list is
+// wanted). Later siblings and higher canvas sort orders are on top. Adds itself to
+// the running engine and removes itself again.
 class UISystem final : public engine::EngineSystem {
 public:
     UISystem();
@@ -46,6 +47,11 @@ public:
     float dragThreshold = 0;
 
     const render::DrawList2D& drawList() const { return drawList_; }
+    // Off when the back end draws nothing (a headless run): the frame then only lays
+    // the trees out, so rects, texts and hit tests stay as they would be, and the
+    // draw list stays empty. On by default.
+    void SetDrawListWanted(bool wanted);
+    bool drawListWanted() const { return drawListWanted_; }
 
     // The topmost graphic that takes the pointer at a screen point, or null.
     Graphic* Raycast(engine::Vector2 screenPoint) const;
@@ -53,7 +59,8 @@ public:
     std::vector<Canvas*> RootCanvases() const;
     // Safe areas and layout groups of every active tree.
     void ApplyLayout();
-    // Lays out and fills the draw list now (the frame does it in OnRender).
+    // Lays out and fills the draw list now, wanted or not (the frame does it in
+    // OnRender while the draw list is wanted).
     void BuildDrawList();
 
     void BeforeFixedSteps() override;
@@ -79,6 +86,7 @@ private:
     std::optional<engine::Vector2> screenSize_;
     std::optional<render::Rect> safeArea_;
     Pointer pointer_;
+    bool drawListWanted_ = true;
 };
 
 }  // namespace uikit

@@ -135,11 +135,8 @@ std::vector<float> Render(const Score& score, int sampleRate, float peak) {
 }
 
 std::shared_ptr<const engine::AudioClip> MakeClip(std::string name, const Score& score, int sampleRate, float peak) {
-    std::vector<float> stereo = Render(score, sampleRate, peak);
-    return engine::AudioClip::Generate(std::move(name), static_cast<double>(stereo.size() / 2) / sampleRate, 2,
-                                       sampleRate, [&stereo](int64_t frame, int channel) {
-                                           return stereo[static_cast<size_t>(frame * 2 + channel)];
-                                       });
+    // The rendered buffer becomes the clip's own: no second copy of the loop.
+    return engine::AudioClip::Create(std::move(name), Render(score, sampleRate, peak), 2, sampleRate);
 }
 
 }  // namespace music
