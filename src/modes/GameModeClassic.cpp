@@ -92,34 +92,6 @@ void GameModeClassic::StartNewGame() {
         Zentro::Analytics::EventLevelStart(level, std::to_string(level), UserProgress::score()));
 }
 
-void GameModeClassic::OnStart() {
-    ENGINE_ASSERT(gameplayManager != nullptr, "GameModeClassic::OnStart runs after Init gave it its manager");
-    UpdateConfig();
-    ApplyConfig();
-    if (UIRoot::main) UIRoot::main->UpdateBackground();
-    gameplayManager->SetupProps();
-    if (auto saved = ReadSavedGame()) {
-        // Only the counters, so that the menu shows the score of the game to resume.
-        RestoreCounters(*saved);
-    }
-    if (UIRoot::main) UIRoot::main->SetScore(UserProgress::score(), 0, UserProgress::scoreBest());
-    if (GameplayManager::startNewGame || !GameplayManager::ftuePassed()) {
-        gameplayManager->StartNewGame();
-        if (UIRoot::main) UIRoot::main->ShowGameplay();
-        return;
-    }
-    if (gameplayManager->saveGameAvailable()) {
-        gameplayManager->ResumeGame();
-        if (UIRoot::main) {
-            UIRoot::main->ShowGameplay();
-            UIRoot::main->ShowPauseMenu();
-        }
-    } else if (UIRoot::main) {
-        UIRoot::main->ShowMainMenu();
-    }
-    gameplayManager->Pause(true);
-}
-
 void GameModeClassic::BreakLevel() {
     if (gameplayManager) gameplayManager->completed = true;
     isGameInProgress = false;

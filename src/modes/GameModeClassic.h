@@ -49,7 +49,6 @@ public:
     void StartNewGame() override;
     void BreakLevel() override;
     void ResumeGame() override;
-    void OnStart() override;
     void SaveState() override;
     void DeleteSave() override;
     void OnBrickDestroyed(Brick* brick, engine::Vector3 position) override;
@@ -61,6 +60,7 @@ public:
     static void AdsCompleted();
 
 protected:
+    std::optional<GameSate> ReadSavedGame() const override;
     void OnDestroy() override;
     const char* modeName() const override { return "GameModeClassic"; }
 
@@ -68,8 +68,6 @@ private:
     static int LoadProgress();
     static float ReciprocalOf(const char* key);
     void AnnounceProgress(int increment);
-    // The stored game, or none (logged once per text) when it does not read.
-    std::optional<GameSate> ReadSavedGame() const;
 
     engine::ScopedConnection flexValuesConnection;
     // The stored text last parsed and whether it read, so asking for the saved game

@@ -58,31 +58,6 @@ void GameModeFinite::StartNewGame() {
         Zentro::Analytics::EventLevelStart(level, std::to_string(level), UserProgress::score()));
 }
 
-void GameModeFinite::OnStart() {
-    ENGINE_ASSERT(gameplayManager != nullptr, "GameModeFinite::OnStart runs after Init gave it its manager");
-    UpdateConfig();
-    ApplyConfig();
-    if (UIRoot::main) UIRoot::main->UpdateBackground();
-    gameplayManager->SetupProps();
-    if (auto saved = ReadSavedGame()) RestoreCounters(*saved);
-    if (UIRoot::main) UIRoot::main->SetScore(UserProgress::score(), 0, UserProgress::scoreBest());
-    if (GameplayManager::startNewGame || !GameplayManager::ftuePassed()) {
-        gameplayManager->StartNewGame();
-        if (UIRoot::main) UIRoot::main->ShowGameplay();
-        return;
-    }
-    if (gameplayManager->saveGameAvailable()) {
-        gameplayManager->ResumeGame();
-        if (UIRoot::main) {
-            UIRoot::main->ShowGameplay();
-            UIRoot::main->ShowPauseMenu();
-        }
-    } else if (UIRoot::main) {
-        UIRoot::main->ShowMainMenu();
-    }
-    gameplayManager->Pause(true);
-}
-
 // Only the counters, so that the menu shows the score of the game to resume.
 void GameModeFinite::RestoreCounters(const GameSate& state) {
     TieredGameMode::RestoreCounters(state);

@@ -42,7 +42,6 @@ public:
     void BreakLevel() override;
     void OnLevelCompleted(Figure* figure) override;
     void ResumeGame() override;
-    void OnStart() override;
     void SaveState() override;
     void DeleteSave() override;
     void OnBrickDestroyed(Brick* brick, engine::Vector3 position) override;
@@ -58,6 +57,7 @@ public:
     bool waitingForWin() const { return winRoutine.IsRunning(); }
 
 protected:
+    std::optional<GameSate> ReadSavedGame() const override;
     const char* modeName() const override { return "GameModeFinite"; }
     void RestoreCounters(const GameSate& state) override;
 
@@ -67,7 +67,6 @@ private:
     void SetPlayersFiguresActive(bool active);
     // Progress within the level of a game whose score is `score`.
     static int ProgressOf(int score);
-    std::optional<GameSate> ReadSavedGame() const;
 
     engine::RoutineHandle winRoutine;
     mutable std::string checkedSave;

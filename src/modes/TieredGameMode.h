@@ -25,6 +25,7 @@ public:
     GameplayConfig gameplayConfigVeryHard;
     GameplayConfig gameplayConfigExtreme;
 
+    void OnStart() override;
     void UpdateConfig();
     void ApplyConfig();
     void UpdateSpeed();
@@ -46,6 +47,8 @@ protected:
     // The speed-up while the tower's bottom is out of view.
     void SpeedUpOutOfView();
 
+    // The stored game of this mode, or none (logged once per text) when it does not read.
+    virtual std::optional<GameSate> ReadSavedGame() const = 0;
     // The game as it stands, or none while the hand moves or no figure exists.
     std::optional<GameSate> CaptureState() const;
     // The score and the manager's counters of a saved game.

@@ -39,6 +39,33 @@ std::optional<GameSate> TieredGameMode::CaptureState() const {
     return state;
 }
 
+// A saved game shows its score in the menu; the game itself comes back only when the
+// player is not starting a new one.
+void TieredGameMode::OnStart() {
+    ENGINE_ASSERT(gameplayManager != nullptr, "a game mode starts only after Init gave it its manager");
+    UpdateConfig();
+    ApplyConfig();
+    if (UIRoot::main) UIRoot::main->UpdateBackground();
+    gameplayManager->SetupProps();
+    if (auto saved = ReadSavedGame()) RestoreCounters(*saved);
+    if (UIRoot::main) UIRoot::main->SetScore(UserProgress::score(), 0, UserProgress::scoreBest());
+    if (GameplayManager::startNewGame || !GameplayManager::ftuePassed()) {
+        gameplayManager->StartNewGame();
+        if (UIRoot::main) UIRoot::main->ShowGameplay();
+        return;
+    }
+    if (gameplayManager->saveGameAvailable()) {
+        gameplayManager->ResumeGame();
+        if (UIRoot::main) {
+            UIRoot::main->ShowGameplay();
+            UIRoot::main->ShowPauseMenu();
+        }
+    } else if (UIRoot::main) {
+        UIRoot::main->ShowMainMenu();
+    }
+    gameplayManager->Pause(true);
+}
+
 bool TieredGameMode::LoadState(const std::string& savedState) {
     try {
         RestoreState(GameSate::Parse(savedState));
