@@ -35,6 +35,12 @@ nlohmann::json AdJson(const MediationAdInfo& ad) {
             {"revenue", ad.revenue}};
 }
 
+// The SDK key is a credential: logs and the event record show only its ends and length.
+std::string RedactedKey(const std::string& key) {
+    if (key.size() <= 8) return "(" + std::to_string(key.size()) + " characters)";
+    return key.substr(0, 4) + "…" + key.substr(key.size() - 2) + " (" + std::to_string(key.size()) + " characters)";
+}
+
 void Record(std::string_view call, const nlohmann::json& fields = nlohmann::json::object()) {
     EventLog::Shared().Write(MediationSdk::LOG_NAME, call, fields);
 }
@@ -80,7 +86,7 @@ void MediationSdk::InitializeSdk(const std::vector<std::string>& adUnitIds) {
     {
         std::lock_guard lock(mutex_);
         adUnitIds_ = adUnitIds;
-        fields = {{"adUnitIds", adUnitIds}, {"userId", userId_}, {"sdkKey", behaviour_.sdkKey}};
+        fields = {{"adUnitIds", adUnitIds}, {"userId", userId_}, {"sdkKey", RedactedKey(behaviour_.sdkKey)}};
     }
     Record("InitializeSdk", fields);
     EnsureDriver();
@@ -256,7 +262,7 @@ void MediationSdk::Update() {
 std::string MediationSdk::DebuggerState() const {
     std::lock_guard lock(mutex_);
     std::ostringstream text;
-    text << "Mediation debugger: initialized=" << (initialized_ ? "true" : "false") << " sdkKey=" << behaviour_.sdkKey
+    text << "Mediation debugger: initialized=" << (initialized_ ? "true" : "false") << " sdkKey=" << RedactedKey(behaviour_.sdkKey)
          << " userId=" << userId_ << " hasUserConsent=" << (hasUserConsent_ ? "true" : "false")
          << " doNotSell=" << (doNotSell_ ? "true" : "false") << " fill=" << behaviour_.fillRate
          << " latency=" << behaviour_.latencySeconds << "s video=" << behaviour_.videoSeconds

@@ -161,6 +161,23 @@ TEST_F(MediationWorld, FlagsAndTheDebuggerReachTheLog) {
     EXPECT_EQ(Logged("ShowMediationDebugger").size(), 1u);
 }
 
+TEST_F(MediationWorld, TheSdkKeyNeverReachesTheLogsInTheClear) {
+    const std::string key = "k3Y-0123456789abcdefSECRET";
+    sdk::MediationSdkBehaviour behaviour = Sdk().behaviour();
+    behaviour.sdkKey = key;
+    Sdk().SetBehaviour(behaviour);
+    Sdk().InitializeSdk({UNIT});
+    Tick();
+    Sdk().ShowMediationDebugger();
+    auto calls = Logged("InitializeSdk");
+    ASSERT_EQ(calls.size(), 1u);
+    const std::string recorded = calls[0]["sdkKey"].get<std::string>();
+    EXPECT_EQ(recorded.find("SECRET"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("26 characters"), std::string::npos) << recorded;
+    EXPECT_FALSE(LogContains(engine::LogLevel::Record, "SECRET"));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Record, "sdkKey=k3Y-"));
+}
+
 TEST_F(MediationWorld, TheConsentFormAppliesOnlyWhenConfigured) {
     Initialize();
     auto& form = sdk::ConsentFormService::Instance();
