@@ -4,6 +4,7 @@
 
 #include "app/scenes/GameScene.h"
 #include "app/scenes/GameSceneCelebration.h"
+#include "app/scenes/PreviewFrameVisibility.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
@@ -74,6 +75,13 @@ GameObject* BuildPreviewFrame(float cameraSize, Transform*& containerNext) {
     const Quaternion facing = Quaternion::Euler(90.0f + GameSceneLayout::CAMERA_PITCH, 0, 0);
     frame->transform()->SetLocalPosition(offset + facing * Vector3{0, -0.6f, 0});
     frame->transform()->SetLocalRotation(facing);
+    auto* visibility = anchor->AddComponent<PreviewFrameVisibility>();
+    visibility->preview = containerNext;
+    visibility->frame = frame;
+    // A game shows the preview and the border lines when it starts or resumes; until
+    // then (the main menu) they stay hidden.
+    next->SetActive(false);
+    frame->SetActive(false);
     return frame;
 }
 
@@ -144,6 +152,8 @@ ScenePieces BuildScenePieces(float cameraSize) {
     pieces.borderBottom = MakeBorder("BorderBottom", pieces.container, 1.0f);
     pieces.borderBottom->transform()->SetPosition(
         Vector3{0, GameSceneLayout::TOWER_TOP_Y + GameplayManager::BRICK_HEIGHT * 0.5f, 0});
+    pieces.borderTop->SetActive(false);
+    pieces.borderBottom->SetActive(false);
     pieces.dropHint = BuildDropHint();
     pieces.winVFX = BuildCelebration(pieces.camera);
     pieces.brickParticles = BuildEmitter("BrickParticles", pieces.container, 1, 0.12f, 2.5f);
