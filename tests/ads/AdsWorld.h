@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +11,9 @@
 #include "analytics/IAnalyticsSystem.h"
 #include "config/FirebaseHelper.h"
 #include "config/FlexValues.h"
-#include "config/IValuesContainer.h"
 #include "engine/Device.h"
 #include "frame/EngineEventsHelper.h"
+#include "support/FakeRemoteValues.h"
 #include "support/TestWorld.h"
 #include "FakeRewardedVideo.h"
 
@@ -55,33 +54,6 @@ public:
     }
 };
 
-// Remote values set by the test; every other key answers the caller's default.
-class LongValues : public Zentro::IValuesContainer {
-public:
-    std::map<std::string, int64_t, std::less<>> values;
-
-    engine::AtomicEvent<void()>& onUpdated() override { return updated_; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view key, int64_t defaultValue) override {
-        auto found = values.find(key);
-        return found == values.end() ? defaultValue : found->second;
-    }
-    double GetDouble(std::string_view, double defaultValue) override { return defaultValue; }
-    std::string GetString(std::string_view, std::string_view defaultValue) override {
-        return std::string(defaultValue);
-    }
-    bool GetBool(std::string_view, bool defaultValue) override { return defaultValue; }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode,
-                             const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-private:
-    engine::AtomicEvent<void()> updated_;
-};
-
 // A fresh facade, manager and clock over the headless engine, with analytics
 // recorded and remote values under the test's control.
 class AdsWorld : public TestWorld {
@@ -118,7 +90,7 @@ protected:
     }
 
     std::shared_ptr<EventRecorder> recorder = std::make_shared<EventRecorder>();
-    std::shared_ptr<LongValues> remote = std::make_shared<LongValues>();
+    std::shared_ptr<FakeRemoteValues> remote = std::make_shared<FakeRemoteValues>();
 };
 
 }  // namespace ads_test

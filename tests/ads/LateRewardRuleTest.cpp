@@ -37,7 +37,7 @@ class LateRewardCloseTest : public LateRewardRuleTest, public ::testing::WithPar
 
 TEST_P(LateRewardCloseTest, AClosedVideoCompletesOrFailsAfterTheReportWait) {
     const CloseCase& c = GetParam();
-    if (c.autoRewardSeconds) remote->values[LateRewardRule::KEY_AUTO_REWARD_SECONDS] = *c.autoRewardSeconds;
+    if (c.autoRewardSeconds) remote->longs[LateRewardRule::KEY_AUTO_REWARD_SECONDS] = *c.autoRewardSeconds;
     LateRewardRule rule;
     rule.Begin();
     rule.OnOpened();

@@ -152,6 +152,8 @@ TEST_F(BotScreens, ARestoredGameUnderThePauseMenuIsResumedNotRestarted) {
     ASSERT_TRUE(GameplayManager::isGameInProgress());
     const int gameId = GameplayManager::gameId;
     const int score = UserProgress::score();
+    // An earlier game of this run may have ended before a steady moment came.
+    const size_t finishedBefore = bot->reports().size();
     screenLines.clear();
     LoadGameScene();
     bool resumed = false;
@@ -164,7 +166,7 @@ TEST_F(BotScreens, ARestoredGameUnderThePauseMenuIsResumedNotRestarted) {
     EXPECT_NE(Find("screen: pause menu shown"), std::string::npos) << ::testing::PrintToString(screenLines);
     EXPECT_EQ(GameplayManager::gameId, gameId) << "the same game goes on";
     EXPECT_GE(UserProgress::score(), score);
-    EXPECT_TRUE(bot->reports().empty()) << "a resumed game is no finished game";
+    EXPECT_EQ(bot->reports().size(), finishedBefore) << "a resumed game is no finished game";
 }
 
 TEST_F(BotScreens, WithAVideoReadyWatchesOneToContinueAndCollectsAFullChest) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,39 +7,13 @@
 #include "GameSceneWorld.h"
 #include "app/LaunchOptions.h"
 #include "app/assets/SegmentLibrary.h"
-#include "config/IValuesContainer.h"
 #include "modes/GameModeFinite.h"
 #include "modes/GameModeLevels.h"
+#include "support/FakeRemoteValues.h"
 
 namespace {
 
 constexpr int kFramesPerMinute = 60 * 60;
-
-// Remote values laid over the built-in ones, as --remote-config lays them.
-class RemoteOverrides final : public Zentro::IValuesContainer {
-public:
-    engine::AtomicEvent<void()>& onUpdated() override { return updated; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view key, int64_t running) override {
-        auto found = longs.find(std::string(key));
-        return found == longs.end() ? running : found->second;
-    }
-    double GetDouble(std::string_view, double running) override { return running; }
-    std::string GetString(std::string_view key, std::string_view running) override {
-        auto found = strings.find(std::string(key));
-        return found == strings.end() ? std::string(running) : found->second;
-    }
-    bool GetBool(std::string_view, bool running) override { return running; }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode, const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-    engine::AtomicEvent<void()> updated;
-    std::map<std::string, int64_t> longs;
-    std::map<std::string, std::string> strings;
-};
 
 // The real game scene played by the bot as `--daily` (or a remote game_mode) starts it.
 // The bot is made before the daily date is given, so it plays on after the challenge
@@ -49,7 +22,7 @@ class DailyBot : public GameSceneWorld {
 protected:
     void SetUp() override {
         GameSceneWorld::SetUp();
-        overrides = std::make_shared<RemoteOverrides>();
+        overrides = std::make_shared<FakeRemoteValues>();
         Zentro::FlexValues::Setup({defaults, overrides});
     }
 
@@ -83,7 +56,8 @@ protected:
         GameModeLevels::dateTime.reset();
     }
 
-    std::shared_ptr<RemoteOverrides> overrides;
+    // Laid over the built-in values, as --remote-config lays them.
+    std::shared_ptr<FakeRemoteValues> overrides;
 };
 
 TEST_F(DailyBot, TheSceneFillsTheThreeModeSlots) {

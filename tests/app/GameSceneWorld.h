@@ -25,6 +25,7 @@
 #include "render/scene/RenderSystem.h"
 #include "render/ui/UISystem.h"
 #include "storage/DataStorage.h"
+#include "support/GameplayStatics.h"
 #include "support/TestWorld.h"
 #include "themes/ThemeManager.h"
 #include "ui/UIRoot.h"
@@ -78,16 +79,7 @@ protected:
     }
 
     static void ResetStatics() {
-        Figure::figureIndex = 0;
-        Figure::previousColorIndex = -1;
-        Brick::counter = 0;
-        Brick::bricksList.clear();
-        UIRoot::main = nullptr;
-        ThemeManager::main = nullptr;
-        GameplayManager::main = nullptr;
-        GameplayManager::gameId = 0;
-        GameplayManager::isContinueUsed = false;
-        GameplayManager::startNewGame = false;
+        ResetGameplayStatics();
         GameModeClassic::ClearProgressCache();
         Zentro::DataStorage::ResetRunState();
         Zentro::GDPR::SetState(Zentro::GDPR::State::Accepted);

@@ -92,7 +92,7 @@ TEST_F(ConsentWorld, ASecondStartAfterAcceptancePassesThrough) {
 }
 
 TEST_F(ConsentWorld, TheDeclineTestWithConsentAcceptedShowsNothing) {
-    values->values[Zentro::ConsentInitializer::KEY_DECLINE_TEST] = true;
+    values->bools[Zentro::ConsentInitializer::KEY_DECLINE_TEST] = true;
     InTimeZone("CET");
     Zentro::DataStorage::SetInt(ConsentPlatformDefault::KEY_STATE, 1, true);
     StartConsent();

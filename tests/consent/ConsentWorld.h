@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "analytics/IAnalyticsSystem.h"
 #include "config/FirebaseHelper.h"
 #include "config/FlexValues.h"
-#include "config/IValuesContainer.h"
 #include "consent/ConsentInitializer.h"
 #include "consent/ConsentPlatformDefault.h"
 #include "consent/GDPR.h"
@@ -23,6 +21,7 @@
 #include "sdk/MediationSdk.h"
 #include "sdk/SdkSettings.h"
 #include "storage/DataStorage.h"
+#include "support/FakeRemoteValues.h"
 #include "support/TestWorld.h"
 
 namespace consent_test {
@@ -46,30 +45,6 @@ public:
     void Flush() override {}
     void OnConsentStateChanged(State) override {}
     void Reset() override {}
-};
-
-// Remote booleans set by the test; every other key answers the caller's default.
-class BoolValues : public Zentro::IValuesContainer {
-public:
-    std::map<std::string, bool, std::less<>> values;
-
-    engine::AtomicEvent<void()>& onUpdated() override { return updated_; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view, int64_t defaultValue) override { return defaultValue; }
-    double GetDouble(std::string_view, double defaultValue) override { return defaultValue; }
-    std::string GetString(std::string_view, std::string_view defaultValue) override { return std::string(defaultValue); }
-    bool GetBool(std::string_view key, bool defaultValue) override {
-        auto found = values.find(key);
-        return found == values.end() ? defaultValue : found->second;
-    }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode, const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-private:
-    engine::AtomicEvent<void()> updated_;
 };
 
 // The popup as the consent flow sees it, with the real accept button component.
@@ -146,7 +121,7 @@ protected:
     }
 
     std::shared_ptr<EventRecorder> recorder = std::make_shared<EventRecorder>();
-    std::shared_ptr<BoolValues> values = std::make_shared<BoolValues>();
+    std::shared_ptr<FakeRemoteValues> values = std::make_shared<FakeRemoteValues>();
     FakePopup popup;
     std::unique_ptr<Zentro::ConsentInitializer> initializer;
     engine::RoutineHandle routine;

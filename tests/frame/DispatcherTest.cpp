@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
     }
 
     std::vector<std::string> calls;
-    frame_test::LogCapture log;
+    LogCapture log;
 
 private:
     std::vector<std::pair<std::string, Handler>> registered_;

@@ -6,10 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <map>
-
 #include "config/FlexValues.h"
-#include "config/IValuesContainer.h"
 #include "consent/GDPR.h"
 #include "engine/GameObject.h"
 #include "engine/StoredSettings.h"
@@ -30,6 +27,8 @@
 #include "render/scene/MeshRenderer.h"
 #include "render/scene/RenderSystem.h"
 #include "storage/DataStorage.h"
+#include "support/FakeRemoteValues.h"
+#include "support/GameplayStatics.h"
 #include "support/TestWorld.h"
 #include "themes/ThemeCatalog.h"
 #include "themes/ThemeManager.h"
@@ -58,33 +57,6 @@ public:
         continueCallback = std::move(callbackContinue);
         gameOverCallback = std::move(callbackGameover);
     }
-};
-
-// Remote values as the test sets them; every other key answers its default.
-class FixedValues : public Zentro::IValuesContainer {
-public:
-    std::map<std::string, int64_t, std::less<>> longs;
-
-    engine::AtomicEvent<void()>& onUpdated() override { return updated_; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view key, int64_t defaultValue) override {
-        auto found = longs.find(key);
-        return found == longs.end() ? defaultValue : found->second;
-    }
-    double GetDouble(std::string_view, double defaultValue) override { return defaultValue; }
-    std::string GetString(std::string_view, std::string_view defaultValue) override {
-        return std::string(defaultValue);
-    }
-    bool GetBool(std::string_view, bool defaultValue) override { return defaultValue; }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode,
-                             const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-private:
-    engine::AtomicEvent<void()> updated_;
 };
 
 // A mode with no rules of its own: a game is in progress between StartNewGame and the
@@ -140,7 +112,7 @@ protected:
         BuildCamera();
         BuildTheme();
         BuildField();
-        remote = std::make_shared<FixedValues>();
+        remote = std::make_shared<FakeRemoteValues>();
         Zentro::FlexValues::Setup({remote});
     }
 
@@ -154,16 +126,7 @@ protected:
     }
 
     static void ResetStatics() {
-        Figure::figureIndex = 0;
-        Figure::previousColorIndex = -1;
-        Brick::counter = 0;
-        Brick::bricksList.clear();
-        UIRoot::main = nullptr;
-        ThemeManager::main = nullptr;
-        GameplayManager::main = nullptr;
-        GameplayManager::gameId = 0;
-        GameplayManager::isContinueUsed = false;
-        GameplayManager::startNewGame = false;
+        ResetGameplayStatics();
         Zentro::GDPR::SetState(Zentro::GDPR::State::Accepted);
     }
 
@@ -283,7 +246,7 @@ protected:
 
     void Step(int steps = 1) { RunFrames(steps, kStep); }
 
-    std::shared_ptr<FixedValues> remote;
+    std::shared_ptr<FakeRemoteValues> remote;
     std::unique_ptr<render::RenderSystem> renderSystem;
     tween::TweenSystem tweenSystem;
     engine::GameObject* camera = nullptr;

@@ -38,14 +38,7 @@ public:
 class ModeSlotsWorld : public ModesWorld {
 protected:
     void BuildSlots(int towerFigures = 8) {
-        Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
-        flowUI = engine::GameObject::Create("UI")->AddComponent<ScreenFlowUI>();
-        ui = flowUI;
-        container = engine::GameObject::Create("Container");
-        containerNext = engine::GameObject::Create("ContainerNext");
-        borderTop = engine::GameObject::Create("BorderTop", container->transform());
-        borderTop->transform()->SetPosition({0.0f, kSpawnY, 0.0f});
-        borderBottom = engine::GameObject::Create("BorderBottom", container->transform());
+        flowUI = BuildField<ScreenFlowUI>();
         engine::GameObject* modes = engine::GameObject::Create("GameModes");
         mode = modes->AddComponent<GameModeClassic>();
         mode->stackPrefab = SegmentTemplate(8);
@@ -55,22 +48,11 @@ protected:
         finite->brickPrefab = BrickTemplate();
         levels = modes->AddComponent<GameModeLevels>();
         levels->stackPrefabs = {SegmentTemplate(2), SegmentTemplate(3), SegmentTemplate(4)};
-
-        engine::GameObject* tower = engine::Instantiate(SegmentTemplate(towerFigures), container->transform());
-        engine::World& world = engine::World::Current();
-        world.BeginWakeDeferral();
-        manager = engine::GameObject::Create("GameplayManager")->AddComponent<GameplayManager>();
-        manager->gameModeClassic = mode;
-        manager->gameModeFinite = finite;
-        manager->gameModeLevels = levels;
-        manager->container = container->transform();
-        manager->containerNext = containerNext->transform();
-        manager->spriteBorderTop = borderTop;
-        manager->spriteBorderBottom = borderBottom;
-        manager->spawnY = kSpawnY;
-        manager->stack = tower->GetComponent<Stack>();
-        manager->figurePrefabs = {FigureTemplate("A"), FigureTemplate("B"), FigureTemplate("C")};
-        world.EndWakeDeferral();
+        WakeManager(towerFigures, [this](GameplayManager& slots) {
+            slots.gameModeFinite = finite;
+            slots.gameModeLevels = levels;
+            slots.figurePrefabs = {FigureTemplate("A"), FigureTemplate("B"), FigureTemplate("C")};
+        });
     }
 
     // A one-brick figure template of that name.

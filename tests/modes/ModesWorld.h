@@ -1,15 +1,12 @@
 #pragma once
 
-#include <any>
-#include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analytics/Analytics.h"
 #include "config/FlexValues.h"
-#include "config/IValuesContainer.h"
 #include "engine/GameObject.h"
 #include "engine/StoredSettings.h"
 #include "engine/Template.h"
@@ -19,45 +16,17 @@
 #include "gameplay/GameplayManager.h"
 #include "gameplay/PoolManager.h"
 #include "gameplay/Stack.h"
+#include "modes/GameMode.h"
 #include "modes/GameModeClassic.h"
 #include "modes/SceneFigures.h"
 #include "modes/UserProgress.h"
 #include "physics/BoxCollider.h"
 #include "storage/DataStorage.h"
+#include "support/FakeRemoteValues.h"
 #include "support/TestWorld.h"
 #include "tween/TweenManager.h"
 #include "tween/TweenSystem.h"
 #include "ui/UIRoot.h"
-
-// Remote values set by the test; anything it did not set answers the caller's default.
-class FakeValues : public Zentro::IValuesContainer {
-public:
-    engine::AtomicEvent<void()>& onUpdated() override { return updated; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view key, int64_t defaultValue) override {
-        auto found = longs.find(std::string(key));
-        return found == longs.end() ? defaultValue : found->second;
-    }
-    double GetDouble(std::string_view key, double defaultValue) override {
-        auto found = doubles.find(std::string(key));
-        return found == doubles.end() ? defaultValue : found->second;
-    }
-    std::string GetString(std::string_view key, std::string_view defaultValue) override {
-        auto found = strings.find(std::string(key));
-        return found == strings.end() ? std::string(defaultValue) : found->second;
-    }
-    bool GetBool(std::string_view, bool defaultValue) override { return defaultValue; }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode, const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-    engine::AtomicEvent<void()> updated;
-    std::map<std::string, int64_t> longs;
-    std::map<std::string, double> doubles;
-    std::map<std::string, std::string> strings;
-};
 
 // Records the calls the classic mode makes on the screens.
 class RecordingUI : public UIRoot {
@@ -79,6 +48,15 @@ public:
     std::vector<Score> scores;
     std::vector<Progress> progresses;
     int levelUps = 0, mainMenus = 0, pauseMenus = 0, gameplays = 0;
+};
+
+// A mode that is not the classic one, at a level the test picks.
+class FixedLevelMode : public GameMode {
+public:
+    int level = 0;
+    int levelCurrent() const override { return level; }
+    int levelCurrentForFigures() const override { return level; }
+    float levelProgress() const override { return 0.0f; }
 };
 
 // A headless game scene: a manager with its container, preview frame and borders, a
@@ -125,7 +103,7 @@ protected:
         ResetServices();
         tween::TweenManager::Default().KillAll();
         engine().AddSystem(tweenSystem);
-        values = std::make_shared<FakeValues>();
+        values = std::make_shared<FakeRemoteValues>();
         Zentro::FlexValues::Setup({values});
     }
 
@@ -155,17 +133,30 @@ protected:
 
     // The scene, woken as the scene builder would: every field set before Awake.
     void BuildScene(int towerFigures = 8, int segmentFigures = 8) {
+        BuildField<RecordingUI>();
+        mode = engine::GameObject::Create("GameModeClassic")->AddComponent<GameModeClassic>();
+        mode->stackPrefab = SegmentTemplate(segmentFigures);
+        mode->brickPrefab = BrickTemplate();
+        WakeManager(towerFigures);
+    }
+
+    // The tutorial passed, the recording UI and the containers with their borders.
+    template <typename UI>
+    UI* BuildField() {
         Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
-        ui = engine::GameObject::Create("UI")->AddComponent<RecordingUI>();
+        UI* made = engine::GameObject::Create("UI")->AddComponent<UI>();
+        ui = made;
         container = engine::GameObject::Create("Container");
         containerNext = engine::GameObject::Create("ContainerNext");
         borderTop = engine::GameObject::Create("BorderTop", container->transform());
         borderTop->transform()->SetPosition({0.0f, kSpawnY, 0.0f});
         borderBottom = engine::GameObject::Create("BorderBottom", container->transform());
-        mode = engine::GameObject::Create("GameModeClassic")->AddComponent<GameModeClassic>();
-        mode->stackPrefab = SegmentTemplate(segmentFigures);
-        mode->brickPrefab = BrickTemplate();
+        return made;
+    }
 
+    // A tower of that many figures in the container and the manager over the field and
+    // the classic mode; `configure` sets the rest of its fields, all before Awake.
+    void WakeManager(int towerFigures, const std::function<void(GameplayManager&)>& configure = {}) {
         engine::GameObject* tower = engine::Instantiate(SegmentTemplate(towerFigures), container->transform());
         engine::World& world = engine::World::Current();
         world.BeginWakeDeferral();
@@ -177,6 +168,7 @@ protected:
         manager->spriteBorderBottom = borderBottom;
         manager->spawnY = kSpawnY;
         manager->stack = tower->GetComponent<Stack>();
+        if (configure) configure(*manager);
         world.EndWakeDeferral();
     }
 
@@ -201,7 +193,7 @@ protected:
     }
 
     tween::TweenSystem tweenSystem;
-    std::shared_ptr<FakeValues> values;
+    std::shared_ptr<FakeRemoteValues> values;
     RecordingUI* ui = nullptr;
     engine::GameObject* container = nullptr;
     engine::GameObject* containerNext = nullptr;

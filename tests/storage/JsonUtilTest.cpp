@@ -5,7 +5,7 @@
 
 #include "engine/MainThreadQueue.h"
 #include "storage/JsonUtil.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ TEST(JsonUtilTest, AsyncResultsArriveOnTheMainThreadOnly) {
 }
 
 TEST(JsonUtilTest, AsyncFailureIsLoggedAndGivesNone) {
-    storage_test::LogCapture log;
+    LogCapture log(LogCapture::Echo::Quiet);
     auto& queue = engine::MainThreadQueue::Instance();
     queue.RunPending();
     bool typedCalled = false;

@@ -1,23 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
+#include "ThemedGLWorld.h"
 #include "gameplay/GameplayManager.h"
-#include "render/GradientBackground.h"
-#include "render/Screenshot.h"
-#include "render/Window.h"
-#include "render/gl/GLRenderer.h"
 #include "render/ui/Canvas.h"
 #include "render/ui/SafeArea.h"
 #include "render/ui/UIObjects.h"
-#include "render/ui/UISystem.h"
-#include "storage/StoreWorld.h"
-#include "themes/ShapePack.h"
-#include "themes/ThemeManager.h"
-#include "tween/TweenManager.h"
-#include "tween/TweenSystem.h"
 #include "ui/screens/UIFtue.h"
 #include "ui/screens/UIMainMenu.h"
 #include "ui/screens/UIPauseMenu.h"
@@ -26,27 +13,12 @@
 
 namespace {
 
-// Draws the menus through the GL back end in the first theme's colours; needs a
-// display (xvfb-run), skipped without one. The pictures stay in the temporary folder.
-class MenusGLTest : public StoreWorld {
+// The menus on a display; the pictures stay in the temporary folder.
+class MenusGLTest : public ThemedGLWorld {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        StoreWorld::SetUp();
-        engine().AddSystem(tweenSystem);
-        ui = std::make_unique<uikit::UISystem>();
-        render::WindowDef def;
-        def.width = 540;
-        def.height = 960;
-        def.vsync = false;
-        window = render::Window::Open(def);
-        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opened";
-        renderer = render::gl::GLRenderer::Create();
-        ASSERT_TRUE(renderer);
-        ui->SetScreenSize(window->drawableWidth(), window->drawableHeight());
-        const char* assets = std::getenv("TURNSTACK_ASSETS");
-        ASSERT_TRUE(assets) << "TURNSTACK_ASSETS names the asset folder";
-        ThemeManager::CreateFromFile((std::filesystem::path(assets) / "themes.json").string());
+        ThemedGLWorld::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         BackgroundSound::isOn = true;
         auto* canvas = uikit::CreateCanvas("UI")->GetComponent<uikit::RectTransform>();
         safeArea = uikit::CreateUIObject("SafeArea", canvas);
@@ -54,33 +26,6 @@ protected:
         safeArea->gameObject()->AddComponent<uikit::SafeArea>();
     }
 
-    void TearDown() override {
-        if (!ui) return;
-        tween::TweenManager::Default().KillAll();
-        engine().RemoveSystem(tweenSystem);
-        StoreWorld::TearDown();
-        ui.reset();
-        ThemeManager::main = nullptr;
-    }
-
-    render::Image Snap(const char* name) {
-        ShapePack* pack = ThemeManager::GetActivePack();
-        render::GradientBackground background(pack->colorBackgroundBottom(), pack->colorBackgroundTop());
-        render::Frame frame;
-        frame.background = &background;
-        frame.overlay = &ui->drawList();
-        renderer->Render(frame, window->drawableWidth(), window->drawableHeight());
-        window->SwapBuffers();
-        render::Image image;
-        EXPECT_TRUE(renderer->ReadLastFrame(image));
-        EXPECT_TRUE(render::Screenshot::WritePng((std::filesystem::temp_directory_path() / name).string(), image));
-        return image;
-    }
-
-    tween::TweenSystem tweenSystem;
-    std::unique_ptr<uikit::UISystem> ui;
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::gl::GLRenderer> renderer;
     uikit::RectTransform* safeArea = nullptr;
 };
 

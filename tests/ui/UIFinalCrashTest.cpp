@@ -10,14 +10,6 @@
 
 namespace {
 
-class FixedLevelMode : public GameMode {
-public:
-    int level = 0;
-    int levelCurrent() const override { return level; }
-    int levelCurrentForFigures() const override { return level; }
-    float levelProgress() const override { return 0.0f; }
-};
-
 // A headless game scene whose main mode stands at level 3 (counted from 0), with the
 // mini game built under a canvas on a 1080 x 1920 screen.
 class UIFinalCrashTest : public ModesWorld {

@@ -11,34 +11,12 @@
 
 namespace {
 
-// Remote values with switches too.
-class SwitchValues : public FakeValues {
-public:
-    bool GetBool(std::string_view key, bool defaultValue) override {
-        auto found = bools.find(std::string(key));
-        return found == bools.end() ? defaultValue : found->second;
-    }
-    std::map<std::string, bool> bools;
-};
-
-// A mode that is not the classic one, at a level the test picks.
-class FixedLevelMode : public GameMode {
-public:
-    int level = 0;
-    int levelCurrent() const override { return level; }
-    int levelCurrentForFigures() const override { return level; }
-    float levelProgress() const override { return 0.0f; }
-};
-
 // A headless game scene (classic main mode) with the level-up screen built under a canvas.
 class UILevelUpTest : public ModesWorld {
 protected:
     void OpenStores() override {
         ModesWorld::OpenStores();
-        switches = std::make_shared<SwitchValues>();
-        values = switches;
-        Zentro::FlexValues::Setup({values});
-        switches->bools["levelup_enabled"] = true;
+        values->bools["levelup_enabled"] = true;
     }
 
     void SetUp() override {
@@ -64,7 +42,6 @@ protected:
     }
     bool shown() const { return screen->gameObject()->activeSelf(); }
 
-    std::shared_ptr<SwitchValues> switches;
     UILevelUp* screen = nullptr;
     FixedLevelMode* other = nullptr;
     int completed = 0;
@@ -86,7 +63,7 @@ TEST_F(UILevelUpTest, CelebratesEveryTenthClassicLevelAndEveryLevelOfOtherModes)
         SCOPED_TRACE(testing::Message() << (c.classic ? "classic" : "other") << " level " << c.level
                                         << (c.enabled ? "" : " disabled"));
         c.classic ? SetClassicLevel(c.level) : SetOtherModeLevel(c.level);
-        switches->bools["levelup_enabled"] = c.enabled;
+        values->bools["levelup_enabled"] = c.enabled;
         completed = 0;
         screen->textField->text = "-";
         Show();

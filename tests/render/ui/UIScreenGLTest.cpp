@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "UIFixture.h"
 #include "render/GradientBackground.h"
-#include "render/Screenshot.h"
-#include "render/Window.h"
-#include "render/gl/GLRenderer.h"
 #include "render/ui/Button.h"
 #include "render/ui/IconImage.h"
 #include "render/ui/Label.h"
-#include "UIFixture.h"
+#include "support/GLTestWindow.h"
 
 namespace uikit {
 namespace {
@@ -21,21 +18,13 @@ using engine::Color;
 // without one. The picture is kept in the temporary folder for a look.
 class UIScreenGLTest : public UIFixture {
 protected:
-    std::unique_ptr<render::Window> window;
-    std::unique_ptr<render::gl::GLRenderer> renderer;
+    GLTestWindow gl;
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         UIFixture::SetUp();
-        render::WindowDef def;
-        def.width = 540;
-        def.height = 960;
-        def.vsync = false;
-        window = render::Window::Open(def);
-        ASSERT_TRUE(window) << "a display is set but no GL 3.3 window opened";
-        renderer = render::gl::GLRenderer::Create();
-        ASSERT_TRUE(renderer);
-        ui->SetScreenSize(window->drawableWidth(), window->drawableHeight());
+        ASSERT_TRUE(gl.Open());
+        ui->SetScreenSize(gl.width(), gl.height());
     }
 
     Image* Panel(RectTransform* rect, Color color, float radius) {
@@ -109,13 +98,10 @@ TEST_F(UIScreenGLTest, PanelTitleButtonsAndProgressBarDrawCleanly) {
     render::Frame frame;
     frame.background = &background;
     frame.overlay = &ui->drawList();
-    int w = window->drawableWidth(), h = window->drawableHeight();
-    renderer->Render(frame, w, h);
-    window->SwapBuffers();
+    const int h = gl.height();
     render::Image image;
-    ASSERT_TRUE(renderer->ReadLastFrame(image));
-    auto path = std::filesystem::temp_directory_path() / "turnstack-ui-screen.png";
-    EXPECT_TRUE(render::Screenshot::WritePng(path.string(), image));
+    ASSERT_TRUE(gl.DrawAndRead(frame, image));
+    EXPECT_TRUE(GLTestWindow::SaveInTemp(image, "turnstack-ui-screen.png"));
 
     // Reads a pixel at screen coordinates (y up).
     auto at = [&](engine::Vector2 p) { return image.Pixel(static_cast<int>(p.x), h - 1 - static_cast<int>(p.y)); };
