@@ -12,6 +12,7 @@
 #include "engine/Assert.h"
 #include "frame/Dispatcher.h"
 #include "storage/NumberText.h"
+#include "storage/TextSplit.h"
 
 namespace Zentro::Ads {
 
@@ -35,18 +36,6 @@ const std::vector<SignalHandler>& SignalHandlers() {
         {AdsManager::SIGNAL_REWARDED_VIDEO_COMPLETED, &FullscreenAdsTimer::OnSignalReceived},
     };
     return handlers;
-}
-
-std::vector<std::string_view> SplitDroppingEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 int ParseCooldown(std::string_view value, std::string_view signal) {
@@ -131,14 +120,14 @@ void AdsManager::TryShowAds(const std::shared_ptr<IImpression>& impression) {
 }
 
 void AdsManager::OnRewardedVideoSignal(const std::string& signal) {
-    auto parts = SplitDroppingEmpty(signal, '?');
+    auto parts = Zentro::SplitDroppingEmpty(signal, '?');
     std::string placement = DEFAULT_PLACEMENT;
     std::optional<int> cooldown;
     if (parts.size() < 2) {
         cooldown = 0;
     } else {
         // Parsed whole before anything changes, so a bad value shows no video and keeps the state.
-        for (std::string_view pair : SplitDroppingEmpty(parts[1], '&')) {
+        for (std::string_view pair : Zentro::SplitDroppingEmpty(parts[1], '&')) {
             size_t equals = pair.find('=');
             std::string_view key = pair.substr(0, equals);
             std::string_view value = equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1);

@@ -19,20 +19,9 @@
 #include "modes/SceneFigures.h"
 #include "modes/TowerSegments.h"
 #include "storage/JsonUtil.h"
+#include "storage/TextSplit.h"
 
 namespace {
-
-std::vector<std::string_view> SplitDropEmpty(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(separator, start);
-        if (end == std::string_view::npos) end = text.size();
-        if (end > start) parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
 
 std::optional<int> ParseDecimal(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -103,9 +92,9 @@ void GameModeLevels::UpdateConfig() {
 void GameModeLevels::ReadLevelsPool() {
     const std::string text = Zentro::FlexValues::GetString("LevelForDCPool", "");
     std::vector<std::vector<int>> pool;
-    for (std::string_view tower : SplitDropEmpty(text, ';')) {
+    for (std::string_view tower : Zentro::SplitDroppingEmpty(text, ';')) {
         std::vector<int> segments;
-        for (std::string_view number : SplitDropEmpty(tower, ',')) {
+        for (std::string_view number : Zentro::SplitDroppingEmpty(tower, ',')) {
             std::optional<int> index = ParseDecimal(number);
             if (!index) {
                 engine::Log::Error("GameModeLevels: remote \"LevelForDCPool\" = \"" + text + "\" has \"" +
@@ -137,7 +126,7 @@ void GameModeLevels::ReadSeedReplace() {
     const std::string text = Zentro::FlexValues::GetString("seedReplace", "");
     if (text.empty()) return;
     seedReplaceDictionary.clear();
-    for (std::string_view pair : SplitDropEmpty(text, ';')) {
+    for (std::string_view pair : Zentro::SplitDroppingEmpty(text, ';')) {
         const size_t comma = pair.find(',');
         std::optional<int> from = ParseDecimal(pair.substr(0, comma));
         std::optional<int> to = comma == std::string_view::npos ? std::nullopt : ParseDecimal(pair.substr(comma + 1));
