@@ -188,6 +188,8 @@ public:
     void SetBordersActive(bool active);
     void PaintBordersWhite();
     void AnimateBordersColor(engine::Color color, float duration);
+    // Ends the border colour animations and the warning blink where they stand.
+    void StopBorderAnimations();
     static void SetBorderColor(engine::GameObject* border, engine::Color color);
     static engine::Color BorderColor(engine::GameObject* border);
 

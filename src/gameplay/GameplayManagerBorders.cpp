@@ -49,6 +49,12 @@ void GameplayManager::AnimateBordersColor(engine::Color color, float duration) {
     bottomBorderColorTweener = animate(spriteBorderBottom);
 }
 
+void GameplayManager::StopBorderAnimations() {
+    topBorderColorTweener.Kill();
+    bottomBorderColorTweener.Kill();
+    if (blinkRoutine.IsRunning()) StopRoutine(blinkRoutine);
+}
+
 // Before the late work: the tower-top line glides to the tower, and both lines warn
 // once the tower's top is high on the screen.
 void GameplayManager::Update() {

@@ -135,6 +135,7 @@ void GameModeLevels::RecordWonDate() {
 
 void GameModeLevels::AnimateBordersForWin() {
     GameplayManager& manager = *gameplayManager;
+    manager.StopBorderAnimations();
     manager.AnimateBordersColor(manager.borderBlinkColor, 0.3f);
     if (engine::GameObject* top = manager.spriteBorderTop.get()) {
         tween::DOShakeScale(top->transform(), 4.0f, 1.0f, 10, 90.0f, true);

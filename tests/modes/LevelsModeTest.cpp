@@ -188,8 +188,13 @@ TEST_F(LevelsModeTest, AWinAppendsTheDateOnceAndPaysTheCoinsOnce) {
     OpenChallenge(kMay3);
     manager->scoreCombo = 0;
     ScoreBricks(4);
+    // A tower high on the screen: the borders are blinking when the figure lands.
+    manager->targetPositionY = 0.0f;
+    Tick();
+    ASSERT_TRUE(manager->blinkRunning());
     Figure* landed = manager->figureActive.get();
     manager->OnLevelCompleted(landed);
+    EXPECT_FALSE(manager->blinkRunning()) << "the win stops the warning blink at once";
     manager->OnLevelCompleted(landed);
     EXPECT_EQ(Zentro::DataStorage::GetString(GameModeLevels::DAILY_PROGRESS, false, ""), "2024/05/02;2024/05/03;");
     EXPECT_EQ(UserProgress::coins(), 100 + 5 + 25);
