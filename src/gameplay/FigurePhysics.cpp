@@ -23,13 +23,6 @@ Brick* BrickOf(const physics::RaycastHit& hit) {
     return object ? object->GetComponent<Brick>() : nullptr;
 }
 
-// A brick's figure, also before that figure's first frame has introduced itself.
-Figure* OwnerOf(const Brick& brick) {
-    if (Figure* figure = brick.figure()) return figure;
-    engine::Transform* parent = brick.transform()->parent();
-    return parent ? parent->GetComponent<Figure>() : nullptr;
-}
-
 float SnapToLayer(float y) {
     return std::nearbyint(y * 5.0f) / 5.0f;
 }
@@ -61,7 +54,8 @@ Figure::Scan Figure::ScanBelow(Brick& brick) {
     for (int i = 0; i < count; ++i) {
         const physics::RaycastHit& hit = raycastHits[i];
         if (Brick* hitBrick = BrickOf(hit)) {
-            Figure* owner = OwnerOf(*hitBrick);
+            // Bricks know their figure from the moment it exists (Figure::Awake).
+            Figure* owner = hitBrick->figure();
             if (owner == this) break;
             if (!owner) continue;
             const float d = origin.y - hitBrick->transform()->position().y - BRICK_SIZE_Y;
