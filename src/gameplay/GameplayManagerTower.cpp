@@ -214,10 +214,6 @@ float GameplayManager::LiftFor(Brick& brick, std::span<physics::RaycastHit> hits
     auto otherFigure = [this](const physics::RaycastHit& hit) {
         Brick* hitBrick = BrickOf(hit);
         Figure* figure = hitBrick ? hitBrick->figure() : nullptr;
-        if (!figure) {
-            auto* object = static_cast<engine::GameObject*>(hit.userData);
-            figure = object ? object->GetComponentInParent<Figure>(true) : nullptr;
-        }
         return figure && figure != figureActive.get();
     };
     float overlap = 0.0f;
