@@ -109,11 +109,14 @@ TEST_F(DailyBot, AWonChallengeRecordsItsDateAndPaysItsCoinsOnce) {
 TEST_F(DailyBot, TheFiniteModeWinsLevelsWithTheMiniGameAndTheLevelUpBetweenThem) {
     overrides->longs["game_mode"] = 1;
     overrides->longs["level_length"] = 12;
-    StartBot({1, nullptr, 1.0f, 6});
+    // The levels won carry over into the next game, and the built-in player now and then
+    // loses a game early on a bad draw, so it gets a few games to win two levels.
+    constexpr size_t kGames = 4;
+    StartBot({static_cast<int>(kGames), nullptr, 1.0f, 6});
     LoadGameScene();
     // The third level's celebration follows the second mini game.
     auto reachedLevelThree = [this] { return LogContains(engine::LogLevel::Record, "screen: level up shown (LEVEL 3)"); };
-    for (int frame = 1; frame < 30 * kFramesPerMinute && bot->reports().empty(); ++frame) {
+    for (int frame = 1; frame < 30 * kFramesPerMinute && bot->reports().size() < kGames; ++frame) {
         BotTick();
         if (frame % 60 == 0 && reachedLevelThree()) break;
     }

@@ -25,6 +25,10 @@ protected:
         }
         return highest;
     }
+    static size_t LiveBricks() {
+        return static_cast<size_t>(std::count_if(Brick::bricks().begin(), Brick::bricks().end(),
+                                                 [](const Brick* brick) { return !brick->isDestroying(); }));
+    }
 };
 
 TEST_F(GameScene, WiresTheManagerFromTheSceneData) {
@@ -90,8 +94,15 @@ TEST_F(GameScene, ARebuiltTowerIsFramedFromTheMenuIntoTheNextGame) {
     manager->CreateNewLevel();
     manager->SetDefaultView(true);
     manager->StartNewGame();
+    const size_t bricksAtStart = LiveBricks();
+    Stack* stack = manager->stack.get();
+    const float stackAtStart = stack->transform()->localPosition().y;
     RunFrames(60);
-    EXPECT_NEAR(HighestBrickY(), GameplayManager::DEFAULT_VIEW_Y, 0.05f) << "the game view";
+    // The stack rises inside the container from the first frame of the game.
+    const float risen = stack->transform()->localPosition().y - stackAtStart;
+    EXPECT_NEAR(HighestBrickY() - risen, GameplayManager::DEFAULT_VIEW_Y, 0.05f) << "the game view";
+    EXPECT_EQ(manager->stack.get(), stack) << "no segment was added";
+    EXPECT_EQ(LiveBricks(), bricksAtStart) << "no layer of the fresh tower cleared by itself";
     EXPECT_GE(GameplayManager::AllFigures().size(), 2u * 8u) << "two fresh segments";
 }
 

@@ -157,6 +157,36 @@ TEST(SceneData, SegmentFiguresRestOnTheFloorOrOnAnotherFigure) {
     }
 }
 
+// The game appends a segment below the tower and removes the old floor, so the
+// figures that stood on it must land on the new segment's top layer; one that hangs
+// over a gap would drop into it at the start of a game and clear a layer for free.
+TEST(SceneData, EverySegmentStandsOnEveryOtherWithoutAFigureDropping) {
+    const auto figures = ShippedFigures();
+    const auto segments = ShippedSegments();
+    for (const auto& upper : segments) {
+        std::map<std::pair<int, int>, size_t> owners;
+        SegmentLayers(upper, figures, &owners);
+        for (const auto& lower : segments) {
+            const int lowerTop = SegmentLayers(lower, figures).back();
+            std::set<size_t> supported;
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const auto& [cell, owner] : owners) {
+                    if (supported.count(owner)) continue;
+                    const auto [level, quadrant] = cell;
+                    auto below = owners.find({level - 1, quadrant});
+                    const bool onLower = level == 0 && (lowerTop & (1 << quadrant)) != 0;
+                    const bool onFigure = below != owners.end() && below->second != owner && supported.count(below->second);
+                    if (onLower || onFigure) grew = supported.insert(owner).second;
+                }
+            }
+            EXPECT_EQ(supported.size(), upper.figures.size())
+                << upper.name << " over " << lower.name << ": " << upper.figures.size() - supported.size()
+                << " figure(s) would drop into the lower segment";
+        }
+    }
+}
+
 struct BadFigureCase {
     const char* label;
     const char* json;
