@@ -5,6 +5,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "render/ui/LayoutRegistry.h"
+#include "render/ui/RectPlacement.h"
 #include "render/ui/RectTransform.h"
 
 namespace uikit {
@@ -24,11 +26,21 @@ std::vector<RectTransform*> LaidOutChildren(engine::Transform* parent) {
     return children;
 }
 
+bool MoveTo(RectTransform& child, const render::Rect& target, const render::Rect& parentRect) {
+    RectPlacement before = RectPlacement::Of(child);
+    child.SetRectInParent(target, parentRect);
+    return !before.SameBits(RectPlacement::Of(child));
+}
+
 }  // namespace
 
-void LayoutGroup::Apply() {
+LayoutGroup::LayoutGroup(bool vertical) : vertical_(vertical) { LayoutRegistry::Add(*this); }
+LayoutGroup::~LayoutGroup() { LayoutRegistry::Remove(*this); }
+
+bool LayoutGroup::Apply() {
     RectTransform* own = GetComponent<RectTransform>();
-    if (!own) return;
+    if (!own) return false;
+    bool moved = false;
     std::vector<RectTransform*> children = LaidOutChildren(transform());
     bool controlMain = vertical_ ? controlChildHeight : controlChildWidth;
     bool controlCross = vertical_ ? controlChildWidth : controlChildHeight;
@@ -58,7 +70,9 @@ void LayoutGroup::Apply() {
     if (fitContent) {
         float length = total + padStart + padEnd;
         float& grow = vertical_ ? own->sizeDelta.y : own->sizeDelta.x;
+        RectPlacement before = RectPlacement::Of(*own);
         grow += length - (vertical_ ? box.height : box.width);
+        moved = !before.SameBits(RectPlacement::Of(*own));
         box = own->rect();
         innerMain = total;
     }
@@ -69,9 +83,10 @@ void LayoutGroup::Apply() {
         float crossOffset = padCrossStart + (innerCross - c) * crossShare;
         render::Rect target = vertical_ ? render::Rect{box.x + crossOffset, box.yMax() - cursor - m, c, m}
                                         : render::Rect{box.x + cursor, box.yMax() - crossOffset - c, m, c};
-        children[i]->SetRectInParent(target, box);
+        moved = MoveTo(*children[i], target, box) || moved;
         cursor += m + spacing;
     }
+    return moved;
 }
 
 }  // namespace uikit

@@ -24,10 +24,13 @@ public:
     bool controlChildHeight = false;
     bool fitContent = false;
 
-    void Apply();
+    ~LayoutGroup() override;
+
+    // Whether any rect moved: a bit of a child's placement, or of the group's own size, changed.
+    bool Apply();
 
 protected:
-    explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
+    explicit LayoutGroup(bool vertical);
 
 private:
     bool vertical_;

@@ -10,9 +10,13 @@ namespace uikit {
 // rotation or a changed inset needs nothing more.
 class SafeArea final : public engine::Component {
 public:
-    void Apply();
+    SafeArea();
+    ~SafeArea() override;
+
+    // Both tell whether the rect moved (a bit of its placement changed).
+    bool Apply();
     // The safe area as a screen rectangle in pixels.
-    void ApplyTo(const render::Rect& safeScreenRect);
+    bool ApplyTo(const render::Rect& safeScreenRect);
 
 protected:
     void Awake() override;

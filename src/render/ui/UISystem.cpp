@@ -68,17 +68,29 @@ render::Rect UISystem::safeArea() const {
     return safeArea_ ? render::Rect::Intersection(*safeArea_, screen) : screen;
 }
 
-std::vector<Canvas*> UISystem::RootCanvases() const {
-    std::vector<Canvas*> roots;
+void UISystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
+    roots.clear();
     for (Canvas* canvas : Canvas::All()) {
         if (canvas->alive() && canvas->isActiveAndEnabled() && IsRoot(*canvas)) roots.push_back(canvas);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    auto drawnEarlier = [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; };
+    // Usually in order already; sorting anyway would allocate a buffer every call.
+    if (!std::is_sorted(roots.begin(), roots.end(), drawnEarlier)) {
+        std::stable_sort(roots.begin(), roots.end(), drawnEarlier);
+    }
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() const {
+    std::vector<Canvas*> roots;
+    CollectRootCanvases(roots);
     return roots;
 }
 
 void UISystem::ApplyLayout() {
-    for (Canvas* canvas : RootCanvases()) UITree::ApplyLayout(*canvas->gameObject());
+    // Nothing in any tree lays anything out.
+    if (LayoutRegistry::Count() == 0) return;
+    CollectRootCanvases(layoutRoots_);
+    for (Canvas* canvas : layoutRoots_) UITree::ApplyLayout(*canvas->gameObject(), layoutOrder_);
 }
 
 void UISystem::BuildDrawList() {

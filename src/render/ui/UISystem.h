@@ -7,6 +7,7 @@
 #include "engine/Handle.h"
 #include "engine/math/Vector2.h"
 #include "render/DrawList2D.h"
+#include "render/ui/LayoutRegistry.h"
 #include "render/ui/PointerEvents.h"
 
 namespace engine {
@@ -81,8 +82,12 @@ private:
     void Release(engine::Vector2 p);
     PointerEventData EventAt(engine::Vector2 p) const;
     float threshold() const;
+    void CollectRootCanvases(std::vector<Canvas*>& roots) const;
 
     render::DrawList2D drawList_;
+    // Kept across frames so the layout twice a frame allocates nothing.
+    std::vector<Canvas*> layoutRoots_;
+    LayoutOrder layoutOrder_;
     std::optional<engine::Vector2> screenSize_;
     std::optional<render::Rect> safeArea_;
     Pointer pointer_;

@@ -72,18 +72,16 @@ void RaycastObject(GameObject& object, const ResolvedRect& parent, engine::Vecto
     ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, p, hit); });
 }
 
-// Post-order fits sizes from the leaves up; the pre-order pass then places children
-// inside the sizes their parents ended with.
-void LayoutObject(GameObject& object, bool leavesFirst) {
-    if (!object.activeSelf()) return;
-    if (!leavesFirst) {
-        if (SafeArea* safe = object.GetComponent<SafeArea>(); safe && safe->enabled()) safe->Apply();
-    }
-    LayoutGroup* layout = object.GetComponent<LayoutGroup>();
-    bool apply = layout && layout->enabled();
-    if (apply && !leavesFirst) layout->Apply();
-    ForEachChild(object, [&](GameObject& child) { LayoutObject(child, leavesFirst); });
-    if (apply && leavesFirst) layout->Apply();
+// Each tells whether it moved any rect.
+bool PlaceNode(const LayoutNode& node) {
+    bool moved = false;
+    if (node.safeArea && node.safeArea->enabled()) moved = node.safeArea->Apply();
+    if (node.layoutGroup && node.layoutGroup->enabled()) moved = node.layoutGroup->Apply() || moved;
+    return moved;
+}
+
+bool FitNode(const LayoutNode& node) {
+    return node.layoutGroup && node.layoutGroup->enabled() && node.layoutGroup->Apply();
 }
 
 ResolvedRect RootRect(const GameObject& root) {
@@ -105,9 +103,21 @@ Graphic* Raycast(GameObject& root, engine::Vector2 screenPoint) {
 }
 
 void ApplyLayout(GameObject& root) {
-    LayoutObject(root, false);
-    LayoutObject(root, true);
-    LayoutObject(root, false);
+    LayoutOrder order;
+    ApplyLayout(root, order);
+}
+
+// Parents first places children inside the sizes their parents had; children first
+// then fits sizes from the leaves up; parents first once more places children inside
+// the sizes their parents ended with. When the first two passes moved nothing, the
+// tree is as the first one found it, so the third would move nothing either.
+void ApplyLayout(GameObject& root, LayoutOrder& order) {
+    LayoutRegistry::OrderUnder(root, order);
+    bool moved = false;
+    for (const LayoutNode& node : order.parentsFirst) moved = PlaceNode(node) || moved;
+    for (const LayoutNode& node : order.childrenFirst) moved = FitNode(node) || moved;
+    if (!moved) return;
+    for (const LayoutNode& node : order.parentsFirst) PlaceNode(node);
 }
 
 engine::Component* FindHandler(GameObject* from, bool drag) {

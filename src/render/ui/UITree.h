@@ -2,6 +2,7 @@
 
 #include "engine/math/Vector2.h"
 #include "render/DrawList2D.h"
+#include "render/ui/LayoutRegistry.h"
 #include "render/ui/RectTransform.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ void Draw(engine::GameObject& root, render::DrawList2D& list);
 // The last (topmost) graphic hit in the tree, or null.
 Graphic* Raycast(engine::GameObject& root, engine::Vector2 screenPoint);
 void ApplyLayout(engine::GameObject& root);
+// The same, with the caller's lists for the order, kept from call to call.
+void ApplyLayout(engine::GameObject& root, LayoutOrder& scratch);
 // The first enabled component on the object or above it that is a PointerHandler
 // taking presses (or drags).
 engine::Component* FindHandler(engine::GameObject* from, bool drag);

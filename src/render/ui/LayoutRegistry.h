@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+class GameObject;
+}  // namespace engine
+
+namespace uikit {
+
+class LayoutGroup;
+class SafeArea;
+
+// An object that lays something out, with the components a layout walk would find on
+// it: the first live one of each kind, or null.
+struct LayoutNode {
+    engine::GameObject* object = nullptr;
+    SafeArea* safeArea = nullptr;
+    LayoutGroup* layoutGroup = nullptr;
+};
+
+// The nodes of one tree in the two orders a layout walks them.
+struct LayoutOrder {
+    std::vector<LayoutNode> parentsFirst;
+    std::vector<LayoutNode> childrenFirst;
+};
+
+// Every SafeArea and LayoutGroup is listed here from construction to destruction. Of
+// the many elements of a UI tree only a handful lay anything out, so the UI system
+// finds those here instead of walking whole trees twice a frame.
+namespace LayoutRegistry {
+
+void Add(SafeArea& safeArea);
+void Add(LayoutGroup& layoutGroup);
+void Remove(const SafeArea& safeArea);
+void Remove(const LayoutGroup& layoutGroup);
+// Listed components, destroyed ones awaiting release included.
+size_t Count();
+// The objects under root (root included) that carry a live layout component and
+// that a walk from root through active objects only reaches, in tree order: parents
+// before their children, or every child before its parent; siblings in sibling order.
+// Fills order in place, so a caller that keeps it allocates nothing from frame to frame.
+void OrderUnder(const engine::GameObject& root, LayoutOrder& order);
+
+}  // namespace LayoutRegistry
+}  // namespace uikit
