@@ -28,6 +28,7 @@
 #include "render/scene/RenderSystem.h"
 #include "render/scene/SdlPlatform.h"
 #include "sdk/SdkSettings.h"
+#include "ui/sound/MusicLoops.h"
 
 namespace app {
 
@@ -47,6 +48,9 @@ int Runner::Run() {
     if (!SetUpDevice()) return 2;
     if (!options_.exportProgress.empty()) return ExportProgress(options_.exportProgress);
     if (!options_.importProgress.empty()) return ImportProgress(options_.importProgress);
+    // The music loops take a while to synthesise; they are made on worker threads
+    // while the loading scene runs, so the game scene finds them ready.
+    MusicLoops::Prepare();
     if (!StartEngine()) return 1;
     RegisterScenes();
     engine::SceneManager::LoadScene(kLoadingSceneIndex);

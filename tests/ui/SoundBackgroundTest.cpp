@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <memory>
 
 #include "engine/AudioClip.h"
@@ -58,6 +59,13 @@ protected:
         sound_ = object->AddComponent<BackgroundSound>(menu, gameplay, &audio_);
         return sound_;
     }
+    // With loops that arrive when the test fulfils their promises.
+    BackgroundSound* CreateWaiting() {
+        auto* object = engine::GameObject::Create("BackgroundSound");
+        sound_ = object->AddComponent<BackgroundSound>(menuMade.get_future().share(),
+                                                       gameplayMade.get_future().share(), &audio_);
+        return sound_;
+    }
     BackgroundSound* sound() { return sound_; }
     engine::AudioSource& source() { return *sound_->soundSource; }
     bool Plays(const std::shared_ptr<const engine::AudioClip>& clip) {
@@ -66,6 +74,8 @@ protected:
 
     const std::shared_ptr<const engine::AudioClip> menu = Tone("menu", 1.0);
     const std::shared_ptr<const engine::AudioClip> gameplay = Tone("gameplay", 2.0);
+    std::promise<std::shared_ptr<const engine::AudioClip>> menuMade;
+    std::promise<std::shared_ptr<const engine::AudioClip>> gameplayMade;
 
 private:
     engine::AudioSystem audio_;
@@ -189,9 +199,12 @@ TEST_F(BackgroundSoundTest, TheSceneMusicIsMadeOnceAndPlaysOnAcrossSceneLoads) {
     Tick();
     engine::Handle<BackgroundSound> first(BackgroundSound::instance);
     ASSERT_NE(first.get(), nullptr);
+    // The loops are made off the main thread; once they exist the next frame picks them up.
+    MusicLoops::Menu();
+    MusicLoops::Gameplay();
+    Tick();
     EXPECT_EQ(first->menuLoop, MusicLoops::Menu());
     EXPECT_EQ(first->gameplayLoop, MusicLoops::Gameplay());
-    Tick();
     ASSERT_TRUE(first->soundSource->isPlaying());
     double playedBefore = first->soundSource->time();
 
@@ -199,6 +212,62 @@ TEST_F(BackgroundSoundTest, TheSceneMusicIsMadeOnceAndPlaysOnAcrossSceneLoads) {
     RunFrames(2);
     ASSERT_EQ(BackgroundSound::instance, first.get()) << "a reload keeps the one player";
     EXPECT_GT(first->soundSource->time(), playedBefore) << "the music goes on instead of starting over";
+}
+
+TEST_F(BackgroundSoundTest, ALoopStillBeingMadeStartsOnTheFirstFrameAfterItArrives) {
+    CreateWaiting();
+    RunFrames(3);
+    EXPECT_FALSE(source().isPlaying());
+    BackgroundSound::SetIsOn(true);
+    EXPECT_FALSE(source().isPlaying()) << "switching on has nothing to play yet";
+    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "without a clip")) << "waiting for a loop is not a fault";
+
+    menuMade.set_value(menu);
+    Tick();
+    EXPECT_TRUE(Plays(menu));
+    EXPECT_FLOAT_EQ(source().volume(), 1.0f);
+}
+
+TEST_F(BackgroundSoundTest, TheModeWhoseLoopIsMissingStaysSilentAndTheOtherIsNotPlayedInstead) {
+    CreateWaiting();
+    menuMade.set_value(menu);
+    Tick();
+    ASSERT_TRUE(Plays(menu));
+    BackgroundSound::SetGameplayMode(true);
+    RunSeconds(1.5);
+    EXPECT_FALSE(source().isPlaying()) << "the menu clip ended and the gameplay loop is not there yet";
+
+    gameplayMade.set_value(gameplay);
+    Tick();
+    EXPECT_TRUE(Plays(gameplay));
+}
+
+TEST_F(BackgroundSoundTest, BackToTheMenuFadesOutEvenBeforeTheMenuLoopExists) {
+    BackgroundSound::isGameplay = true;
+    CreateWaiting();
+    gameplayMade.set_value(gameplay);
+    Tick();
+    ASSERT_TRUE(Plays(gameplay));
+    BackgroundSound::SetGameplayMode(false);
+    RunSeconds(0.25);
+    EXPECT_LT(source().volume(), 1.0f);
+    RunSeconds(0.35);
+    EXPECT_FALSE(source().isPlaying());
+    EXPECT_FLOAT_EQ(source().volume(), 1.0f);
+
+    menuMade.set_value(menu);
+    Tick();
+    EXPECT_TRUE(Plays(menu));
+}
+
+TEST_F(BackgroundSoundTest, ALoopThatCouldNotBeMadeIsReportedOnceAndLeavesItsModeSilent) {
+    CreateWaiting();
+    menuMade.set_value(nullptr);
+    RunFrames(3);
+    EXPECT_FALSE(source().isPlaying());
+    int reports = 0;
+    for (const auto& line : logLines()) reports += line.text.find("menu loop could not be made") != std::string::npos;
+    EXPECT_EQ(reports, 1);
 }
 
 TEST(MusicLoopsTest, LoopsAreAudibleStereoAndNeverClip) {

@@ -1,5 +1,8 @@
 #include "ui/sound/BackgroundSound.h"
 
+#include <chrono>
+#include <string>
+
 #include "engine/AudioSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
@@ -18,18 +21,41 @@ BackgroundSound::BackgroundSound(std::shared_ptr<const engine::AudioClip> menu,
       gameplayLoop(std::move(gameplay)),
       system_(system ? system : &engine::AudioSystem::Instance()) {}
 
+BackgroundSound::BackgroundSound(music::PendingClip menu, music::PendingClip gameplay, engine::AudioSystem* system)
+    : pendingMenu_(std::move(menu)),
+      pendingGameplay_(std::move(gameplay)),
+      system_(system ? system : &engine::AudioSystem::Instance()) {}
+
 void BackgroundSound::Awake() {
     isOn = Zentro::DataStorage::GetInt(SOUND_ON, true, 1) == 1;
     instance = this;
-    if (!menuLoop) menuLoop = MusicLoops::Menu();
-    if (!gameplayLoop) gameplayLoop = MusicLoops::Gameplay();
+    if (!menuLoop && !pendingMenu_.valid()) pendingMenu_ = MusicLoops::PendingMenu();
+    if (!gameplayLoop && !pendingGameplay_.valid()) pendingGameplay_ = MusicLoops::PendingGameplay();
+    TakeReadyLoops();
     soundSource = std::make_unique<engine::AudioSource>(*system_);
     soundSource->SetClip(menuLoop);
     soundSource->SetVolume(1.0f);
 }
 
 void BackgroundSound::Update() {
+    TakeReadyLoops();
     if (isOn && !soundSource->isPlaying()) StartWantedClip();
+}
+
+namespace {
+
+void TakeIfReady(music::PendingClip& pending, std::shared_ptr<const engine::AudioClip>& loop, const char* name) {
+    if (!pending.valid() || pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    loop = pending.get();
+    pending = {};
+    if (!loop) engine::Log::Warning(std::string("BackgroundSound: the ") + name + " could not be made; it stays silent");
+}
+
+}  // namespace
+
+void BackgroundSound::TakeReadyLoops() {
+    TakeIfReady(pendingMenu_, menuLoop, "menu loop");
+    TakeIfReady(pendingGameplay_, gameplayLoop, "gameplay loop");
 }
 
 void BackgroundSound::OnDestroy() {
@@ -39,7 +65,9 @@ void BackgroundSound::OnDestroy() {
 }
 
 void BackgroundSound::StartWantedClip() {
-    soundSource->SetClip(isGameplay ? gameplayLoop : menuLoop);
+    const auto& wanted = isGameplay ? gameplayLoop : menuLoop;
+    if (!wanted) return;
+    soundSource->SetClip(wanted);
     soundSource->Play();
 }
 

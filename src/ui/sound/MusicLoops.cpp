@@ -1,6 +1,7 @@
 #include "ui/sound/MusicLoops.h"
 
 #include <array>
+#include <utility>
 
 #include "ui/sound/MusicSynth.h"
 
@@ -18,6 +19,8 @@ struct Chord {
     std::array<int, 4> pad;  // MIDI notes, low to high
     int bass;
 };
+
+}  // namespace
 
 // Two bars each of Cmaj7, Am7, Fmaj7, G6 at an easy 72 beats a minute, with a sparse
 // bell melody on top.
@@ -84,16 +87,30 @@ Score GameplayScore() {
     return score;
 }
 
+namespace {
+
+// Each loop on its own thread, so the menu loop, wanted first, is not held up by the
+// gameplay loop.
+struct Jobs {
+    music::ClipJob menu{"menuLoop", MenuScore(), kSampleRate, kPeak};
+    music::ClipJob gameplay{"gameplayLoop", GameplayScore(), kSampleRate, kPeak};
+};
+
+Jobs& TheJobs() {
+    static Jobs jobs;
+    return jobs;
+}
+
 }  // namespace
 
-std::shared_ptr<const engine::AudioClip> Menu() {
-    static const auto clip = music::MakeClip("menuLoop", MenuScore(), kSampleRate, kPeak);
-    return clip;
-}
+void Prepare() { TheJobs(); }
 
-std::shared_ptr<const engine::AudioClip> Gameplay() {
-    static const auto clip = music::MakeClip("gameplayLoop", GameplayScore(), kSampleRate, kPeak);
-    return clip;
-}
+music::PendingClip PendingMenu() { return TheJobs().menu.clip(); }
+
+music::PendingClip PendingGameplay() { return TheJobs().gameplay.clip(); }
+
+std::shared_ptr<const engine::AudioClip> Menu() { return PendingMenu().get(); }
+
+std::shared_ptr<const engine::AudioClip> Gameplay() { return PendingGameplay().get(); }
 
 }  // namespace MusicLoops

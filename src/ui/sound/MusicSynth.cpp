@@ -2,97 +2,103 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <map>
+
+#include "ui/sound/MusicVoices.h"
 
 namespace music {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-struct Partial {
-    double ratio;
-    float gain;
+struct EnvelopeKey {
+    Voice voice;
+    double length;
+    auto operator<=>(const EnvelopeKey&) const = default;
 };
 
-struct VoiceShape {
-    double attack;       // seconds to full level
-    double decay;        // time constant of the fall after the attack; 0 holds the level
-    float sustainFloor;  // level the decay settles at
-    double release;      // seconds to silence after the note's length
-    std::vector<Partial> partials;
+struct SoundKey {
+    Voice voice;
+    int midi;
+    double length;
+    auto operator<=>(const SoundKey&) const = default;
 };
 
-const VoiceShape& ShapeOf(Voice voice) {
-    static const VoiceShape pad{0.7, 0.0, 1.0f, 1.4, {{1.0, 0.55f}, {1.004, 0.45f}, {2.0, 0.12f}}};
-    static const VoiceShape bass{0.015, 0.35, 0.55f, 0.18, {{1.0, 0.85f}, {2.0, 0.22f}}};
-    static const VoiceShape pluck{0.004, 0.18, 0.0f, 0.08, {{1.0, 0.7f}, {2.0, 0.22f}, {3.0, 0.08f}}};
-    static const VoiceShape bell{0.006, 0.7, 0.0f, 0.5, {{1.0, 0.8f}, {2.76, 0.14f}, {5.4, 0.04f}}};
-    static const VoiceShape kick{0.002, 0.09, 0.0f, 0.05, {{1.0, 1.0f}}};
-    switch (voice) {
-        case Voice::Pad: return pad;
-        case Voice::Bass: return bass;
-        case Voice::Pluck: return pluck;
-        case Voice::Bell: return bell;
-        case Voice::Kick: return kick;
-    }
-    return pad;
-}
-
-double Envelope(const VoiceShape& shape, double t, double length) {
-    double level = t < shape.attack ? std::sin(0.5 * M_PI * t / shape.attack) : 1.0;
-    if (shape.decay > 0 && t >= shape.attack) {
-        double fall = std::exp(-(t - shape.attack) / shape.decay);
-        level = shape.sustainFloor + (1.0 - shape.sustainFloor) * fall;
-    }
-    if (t > length) {
-        double u = std::min(1.0, (t - length) / shape.release);
-        level *= 0.5 * (1.0 + std::cos(M_PI * u));
-    }
-    return level;
-}
-
-// The kick's pitch falls from 2.5 times its note to the note within a few hundredths
-// of a second, which is what makes a sine sound like a soft drum.
-double KickPhase(double t, double frequency) {
-    constexpr double kSweep = 0.035;
-    return kTwoPi * frequency * (t + 1.5 * kSweep * (1.0 - std::exp(-t / kSweep)));
-}
-
-// Each partial is a phasor turned by a fixed rotation per sample, which is much
-// cheaper than a sine per sample and exact enough over a note's few seconds.
-struct Phasor {
-    double re = 1, im = 0, stepRe, stepIm;
-    explicit Phasor(double radiansPerSample) : stepRe(std::cos(radiansPerSample)), stepIm(std::sin(radiansPerSample)) {}
-    double Next() {
-        double value = im;
-        double nextRe = re * stepRe - im * stepIm;
-        im = re * stepIm + im * stepRe;
-        re = nextRe;
-        return value;
-    }
+template <typename Samples>
+struct Shared {
+    Samples samples;
+    bool made = false;
+    int usesLeft = 0;
 };
 
-void RenderNote(const Note& note, int sampleRate, std::vector<float>& stereo) {
-    const VoiceShape& shape = ShapeOf(note.voice);
+// Loops repeat their chords and their drum, so most notes share a voice, a pitch and
+// a length with another. Each such sound (and each envelope) is made on its first use
+// and dropped after its last, so a loop never holds more than the sounds still ahead.
+class SoundBank {
+public:
+    SoundBank(const std::vector<Note>& notes, int sampleRate) : sampleRate_(sampleRate) {
+        for (const Note& note : notes) {
+            ++envelopes_[EnvelopeOf(note)].usesLeft;
+            ++sounds_[SoundOf(note)].usesLeft;
+        }
+    }
+
+    // Valid until the matching Release.
+    const std::vector<float>& Acquire(const Note& note) {
+        Shared<std::vector<float>>& sound = sounds_[SoundOf(note)];
+        if (!sound.made) {
+            sound.samples = NoteSound(note.voice, note.midi, Envelope(note), sampleRate_);
+            sound.made = true;
+        }
+        return sound.samples;
+    }
+
+    void Release(const Note& note) {
+        Drop(sounds_, SoundOf(note));
+        Drop(envelopes_, EnvelopeOf(note));
+    }
+
+private:
+    static EnvelopeKey EnvelopeOf(const Note& note) { return {note.voice, note.length}; }
+    static SoundKey SoundOf(const Note& note) { return {note.voice, note.midi, note.length}; }
+
+    const std::vector<double>& Envelope(const Note& note) {
+        Shared<std::vector<double>>& envelope = envelopes_[EnvelopeOf(note)];
+        if (!envelope.made) {
+            envelope.samples = NoteEnvelope(note.voice, note.length, sampleRate_);
+            envelope.made = true;
+        }
+        return envelope.samples;
+    }
+
+    template <typename Map, typename Key>
+    static void Drop(Map& map, const Key& key) {
+        auto it = map.find(key);
+        if (it != map.end() && --it->second.usesLeft <= 0) map.erase(it);
+    }
+
+    int sampleRate_;
+    std::map<EnvelopeKey, Shared<std::vector<double>>> envelopes_;
+    std::map<SoundKey, Shared<std::vector<float>>> sounds_;
+};
+
+// The buffer wraps around, so a note's tail past the end sounds at the start.
+void AddNote(const Note& note, const std::vector<float>& sound, int sampleRate, std::vector<float>& stereo) {
     const auto frames = static_cast<int64_t>(stereo.size() / 2);
-    const double frequency = MidiFrequency(note.midi);
-    const auto first = static_cast<int64_t>(std::llround(note.start * sampleRate));
-    const auto count = static_cast<int64_t>((note.length + shape.release) * sampleRate);
     const float left = note.gain * static_cast<float>(std::sqrt(0.5 * (1.0 - note.pan)));
     const float right = note.gain * static_cast<float>(std::sqrt(0.5 * (1.0 + note.pan)));
-    std::vector<Phasor> phasors;
-    for (const Partial& p : shape.partials) phasors.emplace_back(kTwoPi * frequency * p.ratio / sampleRate);
-    for (int64_t i = 0; i < count; ++i) {
-        double t = static_cast<double>(i) / sampleRate;
-        double value = 0;
-        if (note.voice == Voice::Kick) {
-            value = std::sin(KickPhase(t, frequency));
-        } else {
-            for (size_t k = 0; k < phasors.size(); ++k) value += shape.partials[k].gain * phasors[k].Next();
+    int64_t frame = (std::llround(note.start * sampleRate) % frames + frames) % frames;
+    const float* next = sound.data();
+    auto remaining = static_cast<int64_t>(sound.size());
+    while (remaining > 0) {
+        const int64_t run = std::min(remaining, frames - frame);
+        float* out = stereo.data() + frame * 2;
+        for (int64_t i = 0; i < run; ++i) {
+            out[i * 2] += next[i] * left;
+            out[i * 2 + 1] += next[i] * right;
         }
-        auto sample = static_cast<float>(value * Envelope(shape, t, note.length));
-        int64_t frame = (first + i) % frames;
-        stereo[static_cast<size_t>(frame * 2)] += sample * left;
-        stereo[static_cast<size_t>(frame * 2 + 1)] += sample * right;
+        next += run;
+        remaining -= run;
+        frame = 0;
     }
 }
 
@@ -124,19 +130,32 @@ void Score::Add(double atBeat, double beats, int midi, float gain, Voice voice, 
     notes_.push_back(Note{atBeat * beat_, beats * beat_, midi, gain, pan, voice});
 }
 
-std::vector<float> Render(const Score& score, int sampleRate, float peak) {
+std::vector<float> Mix(const Score& score, int sampleRate, std::stop_token stop) {
     auto frames = static_cast<size_t>(std::llround(score.seconds() * sampleRate));
     std::vector<float> stereo(frames * 2, 0.0f);
     if (frames == 0) return stereo;
-    for (const Note& note : score.notes()) RenderNote(note, sampleRate, stereo);
+    SoundBank bank(score.notes(), sampleRate);
+    for (const Note& note : score.notes()) {
+        if (stop.stop_requested()) return {};
+        AddNote(note, bank.Acquire(note), sampleRate, stereo);
+        bank.Release(note);
+    }
+    return stereo;
+}
+
+std::vector<float> Render(const Score& score, int sampleRate, float peak, std::stop_token stop) {
+    std::vector<float> stereo = Mix(score, sampleRate, stop);
     Normalise(stereo, peak);
     FadeEnds(stereo, sampleRate);
     return stereo;
 }
 
-std::shared_ptr<const engine::AudioClip> MakeClip(std::string name, const Score& score, int sampleRate, float peak) {
+std::shared_ptr<const engine::AudioClip> MakeClip(std::string name, const Score& score, int sampleRate, float peak,
+                                                  std::stop_token stop) {
+    std::vector<float> samples = Render(score, sampleRate, peak, stop);
+    if (stop.stop_requested()) return nullptr;
     // The rendered buffer becomes the clip's own: no second copy of the loop.
-    return engine::AudioClip::Create(std::move(name), Render(score, sampleRate, peak), 2, sampleRate);
+    return engine::AudioClip::Create(std::move(name), std::move(samples), 2, sampleRate);
 }
 
 }  // namespace music

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,16 @@ private:
     std::vector<Note> notes_;
 };
 
-// Interleaved stereo, peak-normalised to `peak` so the mix never clips, with a few
-// milliseconds of fade at both ends against clicks when the source restarts it.
-std::vector<float> Render(const Score& score, int sampleRate, float peak);
+// Every note panned and summed into interleaved stereo, as loud as written. A stop
+// request is answered between notes with an empty buffer.
+std::vector<float> Mix(const Score& score, int sampleRate, std::stop_token stop = {});
 
-std::shared_ptr<const engine::AudioClip> MakeClip(std::string name, const Score& score, int sampleRate, float peak);
+// The mix peak-normalised to `peak` so it never clips, with a few milliseconds of
+// fade at both ends against clicks when the source restarts it.
+std::vector<float> Render(const Score& score, int sampleRate, float peak, std::stop_token stop = {});
+
+// None when `stop` was requested before the loop was complete.
+std::shared_ptr<const engine::AudioClip> MakeClip(std::string name, const Score& score, int sampleRate, float peak,
+                                                  std::stop_token stop = {});
 
 }  // namespace music
