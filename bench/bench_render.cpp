@@ -1,10 +1,18 @@
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ScriptedPlatform.h"
+#include "engine/Transform.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
 #include "render/RenderWorld.h"
+#include "render/scene/CameraComponent.h"
+#include "render/scene/MeshRenderer.h"
+#include "render/scene/RenderSystem.h"
 
 namespace {
 
@@ -86,6 +94,83 @@ void BM_PrepareStillTower(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrepareStillTower)->Unit(benchmark::kMicrosecond);
+
+// The game's scene shape through the render system: a turning container holding
+// figures of four bricks, each brick a visual without a pose of its own holding a cube
+// and its 29 outline pieces, which follow the cube.
+class SceneTower {
+public:
+    explicit SceneTower(int figures) : engine_(std::make_unique<engine::ScriptedPlatform>()) {
+        system_ = std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540, 960);
+        engine_.AddSystem(*system_);
+        engine::GameObject* eye = engine::GameObject::Create("Camera");
+        eye->transform()->SetLocalPositionAndRotation({0, 6, -12}, Quaternion::Euler(20, 0, 0));
+        eye->AddComponent<render::CameraComponent>()->orthographicSize = 3.4f;
+        container_ = engine::GameObject::Create("Container")->transform();
+        other_ = engine::GameObject::Create("Elsewhere")->transform();
+        auto cube = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.2f, 0.2f}));
+        auto bar = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.01f, 0.01f}));
+        auto material = render::Material::Create({0.9f, 0.4f, 0.3f});
+        for (int f = 0; f < figures; ++f) {
+            engine::Transform* figure = engine::GameObject::Create("Figure", container_)->transform();
+            figure->SetLocalPositionAndRotation({(f % 2) * 0.2f - 0.1f, (f / 4) * 0.2f, ((f / 2) % 2) * 0.2f - 0.1f},
+                                                Quaternion::Euler(0, 90.0f * (f % 4), 0));
+            for (int b = 0; b < 4; ++b) {
+                engine::Transform* brick = engine::GameObject::Create("Brick", figure)->transform();
+                brick->SetLocalPosition({0.2f * (b % 2), 0, 0.2f * (b / 2)});
+                engine::GameObject* visual = engine::GameObject::Create("Visual", brick);
+                auto* body = engine::GameObject::Create("Cube", visual->transform())
+                                 ->AddComponent<render::MeshRenderer>(cube, material);
+                for (int p = 0; p < 29; ++p) {
+                    engine::GameObject::Create("Piece", visual->transform())
+                        ->AddComponent<render::MeshRenderer>(bar, material)
+                        ->FollowPoseOf(body);
+                }
+            }
+        }
+        engine_.Tick(1.0 / 60.0);
+    }
+
+    void Turn(float degrees) { container_->SetLocalEulerAngles({0, degrees, 0}); }
+    // Something outside the tower moves, so the frame cannot be skipped as a whole.
+    void NudgeElsewhere(float x) { other_->SetLocalPosition({x, 0, 0}); }
+    void Render() { system_->OnRender(); }
+    const render::FrameStats& lastFrame() { return system_->renderer().lastFrame(); }
+    size_t renderers() { return system_->world().rendererCount(); }
+
+private:
+    engine::Engine engine_;
+    std::unique_ptr<render::RenderSystem> system_;
+    engine::Transform* container_ = nullptr;
+    engine::Transform* other_ = nullptr;
+};
+
+// One frame's render work for a tower turning 10 degrees a second, at 60 frames a second.
+void BM_SceneTowerTurning(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)));
+    float angle = 0;
+    for (auto _ : state) {
+        angle += 10.0f / 60.0f;
+        tower.Turn(angle);
+        tower.Render();
+        benchmark::DoNotOptimize(tower.lastFrame().instances);
+    }
+    state.counters["visible"] = tower.lastFrame().instances;
+    state.counters["renderers"] = static_cast<double>(tower.renderers());
+}
+BENCHMARK(BM_SceneTowerTurning)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same tower standing still while something else in the scene moves.
+void BM_SceneTowerStill(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)));
+    float x = 0;
+    for (auto _ : state) {
+        tower.NudgeElsewhere(x += 0.01f);
+        tower.Render();
+        benchmark::DoNotOptimize(tower.lastFrame().instances);
+    }
+}
+BENCHMARK(BM_SceneTowerStill)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

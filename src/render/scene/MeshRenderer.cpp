@@ -143,12 +143,30 @@ void MeshRenderer::BecomeIndependent() {
     system->Register(*this);
 }
 
-void MeshRenderer::PushPose(RenderWorld& world) {
-    uint64_t stamp = transform()->worldStamp();
-    if (posePushed_ && stamp == pushedStamp_) return;
-    pushedStamp_ = stamp;
+// Reading the own world matrix is cheapest while it stays computed (a still tower);
+// reading it through the pose chain is cheapest while an ancestor moves every frame (a
+// turning tower), as the holders' world values are then never computed. A renderer
+// reads its own until it moves, and through the chain until it stands still a frame.
+void MeshRenderer::PushPose(RenderWorld& world) { PushPose(world, engine::Transform::GlobalChangeCount()); }
+
+// Every change takes a stamp above the change count of its moment, so a world stamp no
+// greater than the count when the pushed matrix was last known right means nothing on
+// the way up has changed since.
+void MeshRenderer::PushPose(RenderWorld& world, uint64_t now) {
+    const engine::Transform& self = *transform();
+    const engine::Transform& source = readOwnPose_ ? self : poseChain_.Source(self);
+    // Through the chain, another source (a holder above took or lost a pose) says
+    // nothing about the holders in between, so it counts as a change.
+    const bool unchanged = posePushed_ && source.worldStamp() <= poseKnownAt_ &&
+                           (readOwnPose_ || &source == poseSource_);
+    // Still and read from its own world: what was known stays true, and nothing is written.
+    if (unchanged && readOwnPose_) return;
+    poseKnownAt_ = now;
+    poseSource_ = &source;
+    readOwnPose_ = unchanged;
+    if (unchanged) return;
     posePushed_ = true;
-    world.SetMatrix(id_, transform()->localToWorldMatrix());
+    world.SetMatrix(id_, source.localToWorldMatrix());
 }
 
 }  // namespace render

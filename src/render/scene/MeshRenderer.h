@@ -10,6 +10,7 @@
 #include "render/Material.h"
 #include "render/Mesh.h"
 #include "render/RenderWorld.h"
+#include "render/scene/PoseChain.h"
 
 namespace render {
 
@@ -52,6 +53,8 @@ private:
     void Attach();
     void Detach();
     void PushPose(RenderWorld& world);
+    // now: the transforms' change count at this moment.
+    void PushPose(RenderWorld& world, uint64_t now);
     void LinkToLeader(RenderWorld& world);
     void BecomeIndependent();
 
@@ -59,10 +62,15 @@ private:
     MaterialPtr material_;
     RendererId id_;
     int layer_ = 0;
-    uint64_t pushedStamp_ = 0;
+    // The change count when the pushed matrix was last known to be this renderer's world
+    // matrix, and the transform it was read from then (compared, never dereferenced).
+    uint64_t poseKnownAt_ = 0;
+    const engine::Transform* poseSource_ = nullptr;
     bool posePushed_ = false;
+    bool readOwnPose_ = true;
     bool registered_ = false;
     size_t systemIndex_ = SIZE_MAX;  // place in the render system's pose list
+    PoseChain poseChain_;
     engine::Handle<MeshRenderer> leader_;
     engine::Matrix4x4 leaderOffset_;
     std::vector<MeshRenderer*> followers_;  // each removes itself before it goes

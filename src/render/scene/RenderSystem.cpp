@@ -74,7 +74,7 @@ void RenderSystem::SyncRenderers() {
     if (changes == lastChangeCount_ && !membershipChanged_) return;
     lastChangeCount_ = changes;
     membershipChanged_ = false;
-    for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_);
+    for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes);
 }
 
 void RenderSystem::SyncCamera() {
