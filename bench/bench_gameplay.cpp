@@ -40,10 +40,14 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 // The game scene as the headless runner builds it, with the tutorial passed and the
-// tower grown by whole segments to at least the asked number of figures.
+// tower grown by whole segments to at least the asked number of figures. A game held
+// still (paused, as under the pause menu) keeps its stack from rising: a tower grown
+// far past the usual 50 figures would otherwise reach the spawn line within a second.
 class HeadlessGame {
 public:
-    explicit HeadlessGame(size_t figures) {
+    enum class Play { Running, HeldStill };
+
+    explicit HeadlessGame(size_t figures, Play play = Play::Running) {
         dataDir_ = std::filesystem::temp_directory_path() / ("turnstack-bench-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
@@ -63,6 +67,7 @@ public:
         engine::SceneManager::LoadScene(app::kGameSceneIndex);
         for (int i = 0; i < 10; ++i) Tick();
         GameplayManager::main->StartNewGame();
+        if (play == Play::HeldStill) GameplayManager::main->Pause(true);
         for (int i = 0; i < 10; ++i) Tick();
         GrowTower(figures);
     }
@@ -123,14 +128,13 @@ private:
     std::vector<std::unique_ptr<engine::EngineSystem>> frameSystems_;
 };
 
-// A grown tower now and then reaches the spawn line before the game can be saved,
-// far more often for a later game of the same process (some state outlives the one
-// before): such a game is built again.
+// A game to save and restore: held still, and built again should it still end
+// before it can be saved.
 std::unique_ptr<HeadlessGame> PlayableGame(size_t figures) {
-    auto game = std::make_unique<HeadlessGame>(figures);
+    auto game = std::make_unique<HeadlessGame>(figures, HeadlessGame::Play::HeldStill);
     for (int attempt = 0; attempt < 8 && game->manager().completed; ++attempt) {
         game.reset();
-        game = std::make_unique<HeadlessGame>(figures);
+        game = std::make_unique<HeadlessGame>(figures, HeadlessGame::Play::HeldStill);
     }
     return game;
 }

@@ -160,7 +160,12 @@ void World::ApplyActivation(GameObject& object, bool parentActive) {
     bool active = object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_ || !object.alive()) return;
     object.activeInHierarchy_ = active;
-    ShortCopy<Component*> components(object.components_.size(), [&](size_t i) { return object.components_[i].get(); });
+    // The transform comes first and has no hooks: waking it does nothing, so only
+    // deactivation visits it (its routines, should any exist, stop). Skipping it
+    // halves the component visits of a pooled visual's pieces.
+    const size_t first = active ? 1 : 0;
+    ShortCopy<Component*> components(object.components_.size() - first,
+                                     [&](size_t i) { return object.components_[i + first].get(); });
     for (Component* c : components) {
         if (!c->alive()) continue;
         active ? Activate(*c) : Deactivate(*c);

@@ -85,7 +85,7 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    void ApplyFlagsToVisual();
+    void ApplyFlagsTo(ShapePack& visual) const;
     void ClearVisual();
     void ReleaseVisual();
     engine::Routine DestroyAfter(float waitTime);

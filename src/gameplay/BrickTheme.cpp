@@ -19,7 +19,13 @@ void Brick::ApplyTheme() {
     if (!pack) return;
     if (ShapePack* current = shapePack.get(); current && SameSkin(*current, *pack)) return;
     ReleaseVisual();
-    ShapePack* visual = PoolManager::GetInstance<ShapePack>(pack->prefab);
+    // The look is settled while a pooled visual still sleeps: its activation then wakes
+    // only the pieces the flags show, each straight in its colour, instead of showing
+    // its last brick's outline first and switching it piece by piece.
+    ShapePack* visual = PoolManager::GetInstance<ShapePack>(pack->prefab, [this](ShapePack& waiting) {
+        ApplyFlagsTo(waiting);
+        waiting.SetColor(OwnerColorIndex());
+    });
     if (!visual) return;
     visual->Activate();
     engine::Transform* visualTransform = visual->transform();
@@ -27,15 +33,11 @@ void Brick::ApplyTheme() {
     visualTransform->SetLocalPositionAndRotation(engine::Vector3::zero(), engine::Quaternion::identity());
     visualTransform->SetLocalScale(engine::Vector3::one());
     shapePack = visual;
-    ApplyFlagsToVisual();
-    visual->SetColor(OwnerColorIndex());
 }
 
-void Brick::ApplyFlagsToVisual() {
-    ShapePack* visual = shapePack.get();
-    if (!visual) return;
-    visual->SetRounded(rounded);
-    visual->SetBorders(topBorders, bottomBorders, leftBorders, rightBorders);
+void Brick::ApplyFlagsTo(ShapePack& visual) const {
+    visual.SetRounded(rounded);
+    visual.SetBorders(topBorders, bottomBorders, leftBorders, rightBorders);
 }
 
 void Brick::ReleaseVisual() {

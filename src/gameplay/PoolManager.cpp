@@ -20,7 +20,8 @@ engine::GameObject* PoolManager::container() {
     return containerObject.get();
 }
 
-PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab) {
+PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab,
+                                                 const std::function<void(IPoolable&)>& prepare) {
     if (!prefab.valid()) {
         engine::Log::Error("Prefab can't be null");
         return nullptr;
@@ -33,6 +34,7 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab)
     IPoolable* instance = FirstFree(poolContainer);
     if (!instance) instance = MakeInstance(poolContainer);
     if (!instance) return nullptr;
+    prepare(*instance);
     instance->Activate();
     instance->transform()->SetParent(nullptr);
     return instance;

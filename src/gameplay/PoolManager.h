@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,22 @@ public:
     // nullptr for an empty template.
     template <class T>
     static T* GetInstance(const engine::Template& prefab) {
+        return GetInstance<T>(prefab, [](T&) {});
+    }
+
+    // As above; `prepare` runs on the instance just before it is activated. A released
+    // instance is still inactive then, so whatever `prepare` switches off (outline
+    // pieces a brick does not show) is never woken by the activation.
+    template <class T, class Prepare>
+    static T* GetInstance(const engine::Template& prefab, Prepare&& prepare) {
         static_assert(std::is_base_of_v<IPoolable, T>, "GetInstance needs a PoolManager::IPoolable type");
-        IPoolable* instance = GetPoolable(prefab);
-        if (!instance) return nullptr;
-        T* typed = dynamic_cast<T*>(instance);
-        ENGINE_ASSERT(typed, "the pooled template's root carries a different poolable component than requested");
+        T* typed = nullptr;
+        auto prepareTyped = [&](IPoolable& instance) {
+            typed = dynamic_cast<T*>(&instance);
+            ENGINE_ASSERT(typed, "the pooled template's root carries a different poolable component than requested");
+            prepare(*typed);
+        };
+        if (!GetPoolable(prefab, prepareTyped)) return nullptr;
         return typed;
     }
 
@@ -64,7 +76,7 @@ public:
     static void Reset();
 
 private:
-    static IPoolable* GetPoolable(const engine::Template& prefab);
+    static IPoolable* GetPoolable(const engine::Template& prefab, const std::function<void(IPoolable&)>& prepare);
     static PoolContainer& ContainerFor(const engine::Template& prefab);
     static IPoolable* MakeInstance(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);

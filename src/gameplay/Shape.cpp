@@ -86,7 +86,11 @@ render::MaterialPtr Shape::sharedMaterial() const {
 void Shape::SetSharedMaterial(const render::MaterialPtr& material) {
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetSharedMaterial(material);
     for (const PieceRule& rule : kPieceRules) {
-        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetSharedMaterial(material);
+        render::MeshRenderer* piece = (this->*rule.piece).get();
+        // A hidden piece that already wears the material has nothing to update: most
+        // pieces of a pooled visual coloured again the way it was last time.
+        if (!piece || (piece->sharedMaterial() == material && !piece->isActiveAndEnabled())) continue;
+        piece->SetSharedMaterial(material);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "gameplay/GameplayManager.h"
 #include "modes/GameModeClassic.h"
+#include "modes/SavedGameReader.h"
 #include "storage/DataStorage.h"
 
 using Zentro::DataStorage;
@@ -25,7 +26,7 @@ std::optional<GameSate> GameModeClassic::ReadSavedGame() const {
     if (text == checkedSave && !checkedSaveReadable) return std::nullopt;
     checkedSave = text;
     try {
-        GameSate state = GameSate::Parse(text);
+        GameSate state = SavedGameReader::Read(text);
         checkedSaveReadable = true;
         return state;
     } catch (const std::exception& error) {

@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "gameplay/GameplayManager.h"
 #include "modes/GameModeFinite.h"
+#include "modes/SavedGameReader.h"
 #include "storage/DataStorage.h"
 
 using Zentro::DataStorage;
@@ -24,7 +25,7 @@ std::optional<GameSate> GameModeFinite::ReadSavedGame() const {
     checkedSave = text;
     checkedState.reset();
     try {
-        checkedState = GameSate::Parse(text);
+        checkedState = SavedGameReader::Read(text);
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("GameModeFinite: the saved game does not read and cannot be resumed: ") +
                            error.what());

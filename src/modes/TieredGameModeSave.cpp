@@ -7,6 +7,7 @@
 #include "gameplay/Brick.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Stack.h"
+#include "modes/SavedGameReader.h"
 #include "modes/SceneFigures.h"
 #include "modes/TieredGameMode.h"
 #include "modes/UserProgress.h"
@@ -68,7 +69,7 @@ void TieredGameMode::OnStart() {
 
 bool TieredGameMode::LoadState(const std::string& savedState) {
     try {
-        RestoreState(GameSate::Parse(savedState));
+        RestoreState(SavedGameReader::Read(savedState));
         return true;
     } catch (const std::exception& error) {
         engine::Log::Error(std::string(modeName()) + ": cannot restore the saved game: " + error.what());

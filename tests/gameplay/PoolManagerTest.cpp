@@ -127,4 +127,33 @@ TEST_F(PoolManagerTest, AnInstanceDestroyedWithItsUserLeavesThePool) {
     EXPECT_EQ(PoolManager::poolContainers[0].pool.size(), 1u);
 }
 
+TEST_F(PoolManagerTest, PrepareSeesTheInstanceAsleepJustBeforeItWakes) {
+    const engine::Template cube = VisualTemplate("Cube");
+    TestVisual* released = PoolManager::GetInstance<TestVisual>(cube);
+    released->Release();
+    struct Seen {
+        TestVisual* visual;
+        bool active;
+        bool objectActive;
+        int activations;
+    };
+    std::vector<Seen> seen;
+    auto prepare = [&seen](TestVisual& visual) {
+        seen.push_back({&visual, visual.active(), visual.gameObject()->activeInHierarchy(), visual.activations});
+    };
+    TestVisual* reused = PoolManager::GetInstance<TestVisual>(cube, prepare);
+    TestVisual* fresh = PoolManager::GetInstance<TestVisual>(cube, prepare);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].visual, released);
+    EXPECT_EQ(reused, released);
+    EXPECT_FALSE(seen[0].active);
+    EXPECT_FALSE(seen[0].objectActive) << "a released instance must still sleep while it is prepared";
+    EXPECT_EQ(seen[0].activations, 1) << "prepared after its second activation";
+    EXPECT_EQ(seen[1].visual, fresh);
+    EXPECT_EQ(seen[1].activations, 0);
+    EXPECT_TRUE(reused->active() && fresh->active());
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(engine::Template(), prepare), nullptr);
+    EXPECT_EQ(seen.size(), 2u) << "nothing to prepare for an empty template";
+}
+
 }  // namespace

@@ -1,11 +1,15 @@
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "ModesWorld.h"
 #include "engine/math/Quaternion.h"
 #include "modes/GameSate.h"
+#include "modes/SavedGameReader.h"
 
 namespace {
 
@@ -254,6 +258,79 @@ TEST_F(SaveTest, NothingIsSavedInUnstableMoments) {
     }
     mode->SaveState();
     EXPECT_NE(savedText(), "previous") << "the stable game is saved";
+}
+
+TEST_F(SaveTest, TheDirectReaderReadsAWrittenGameAsTheGeneralReaderDoes) {
+    BuildGame(40);
+    mode->SaveState();
+    const std::string written = savedText();
+    const std::string variants[] = {
+        written,
+        // Members in another order, some absent, whole floats and integers written as 3.0.
+        R"({"figures": [{"bricks": [{"angleY": 90, "x": 0.1, "y": -0.2}], "colorIndex": 2.0,
+             "rotation": {"w": 1, "y": 0}}, {}], "score": 12, "position": {"y": -3.5},
+            "figureNext": {"position": {"x": 1e-3, "y": 2, "z": -0}}, "timeSpent": 7})",
+        R"({})",
+        R"({"figures": [], "figureActive": {"bricks": []}})",
+        // Every kind of blank, exponents, and a whole number past 64 bits for a float.
+        " \t\r\n{ \"timeSpent\" :\n-2.5E-3 ,\"position\":{\"x\":99999999999999999999,\"y\":-0,\"z\":1e+2}}\n",
+    };
+    for (const std::string& text : variants) {
+        SCOPED_TRACE(text.substr(0, 120));
+        std::optional<GameSate> direct = SavedGameReader::ReadWrittenShape(text);
+        ASSERT_TRUE(direct.has_value()) << "a text in the written shape went the slow way";
+        EXPECT_EQ(direct->ToJson(), GameSate::Parse(text).ToJson());
+    }
+    EXPECT_EQ(SavedGameReader::ReadWrittenShape(written)->figures.size(), 41u);
+}
+
+TEST_F(SaveTest, AnyOtherTextIsAnsweredByTheGeneralReader) {
+    const char* texts[] = {
+        R"({"score": null, "timeSpent": 2})",
+        R"({"score": 3, "note": "by hand"})",
+        R"({"score": 3, "score": 4})",
+        R"({"figures": [{"colorIndex": 1, "colorIndex": 2}]})",
+        R"({"position": {"x": 1, "q": 2}})",
+        R"({"figureActive": {"bricks": [{"x": 1, "x": 2}]}})",
+        R"({"score": 3.5})",
+        R"({"score": 3000000000})",
+        R"({"timeSpent": 1e39})",
+        R"({"score": true})",
+        R"({"figures": {}})",
+        R"({"rotation": 5})",
+        R"({"figures": [{"bricks": [{"x": "left"}]}]})",
+        R"([1, 2])",
+        R"(7)",
+        R"({"score": 3} trailing)",
+        R"({"score": 3,})",
+        R"({"score": 01})",
+        R"({"score": -})",
+        R"({"timeSpent": 1.})",
+        R"({"timeSpent": .5})",
+        R"({"timeSpent": 1e})",
+        R"({"timeSpent": 1e400})",
+        R"({"sc\u006fre": 3})",
+        "\xEF\xBB\xBF{\"score\": 3}",
+        "{not json",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(SavedGameReader::ReadWrittenShape(text).has_value());
+        std::string expected;
+        try {
+            expected = GameSate::Parse(text).ToJson();
+        } catch (const std::exception& error) {
+            expected = std::string("throws: ") + error.what();
+        }
+        std::string actual;
+        try {
+            actual = SavedGameReader::Read(text).ToJson();
+        } catch (const std::exception& error) {
+            actual = std::string("throws: ") + error.what();
+        }
+        EXPECT_EQ(actual, expected);
+    }
 }
 
 }  // namespace

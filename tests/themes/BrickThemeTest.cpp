@@ -93,4 +93,33 @@ TEST_F(BrickThemeTest, ReleasedVisualsReturnToThePoolForTheNextBrick) {
         << "switching back made new visuals instead of reusing the pooled ones";
 }
 
+// A pooled visual still carries its last brick's outline and colour when it is handed
+// out again; the new brick's look must replace both, on every piece.
+TEST_F(BrickThemeTest, APooledVisualTakesOnlyTheLookOfItsNewBrick) {
+    ThemeManager* manager = MakeManager({Entry("Plain")});
+    MakeBricks();
+    ShapePack* joined = bricks[0]->shapePack.get();
+    ASSERT_TRUE(LookOf(bricks[0]).right || LookOf(bricks[0]).left);
+    bricks[0]->Dispose();
+    Tick();
+
+    engine::GameObject* object = engine::GameObject::Create("Alone");
+    Brick* alone = object->AddComponent<Brick>();
+    alone->SetTopBorders(true);
+    Tick();
+    ASSERT_EQ(alone->shapePack.get(), joined) << "the released visual was not reused";
+
+    const Shape* shape = joined->shapeDefault.get();
+    EXPECT_TRUE(shape->objectRenderer->enabled());
+    for (auto piece : Shape::BorderPieces()) {
+        const render::MeshRenderer* renderer = (shape->*piece).get();
+        EXPECT_EQ(renderer->enabled(), Shape::PieceShown(piece, true, false, false, false))
+            << renderer->gameObject()->name();
+        EXPECT_EQ(renderer->sharedMaterial(), shape->sharedMaterial()) << renderer->gameObject()->name();
+    }
+    const auto* pack = static_cast<const ShapePackDefault*>(manager->packs[0]);
+    EXPECT_EQ(shape->sharedMaterial()->color(), pack->colorDefault) << "a brick without figure is neutral";
+    EXPECT_TRUE(joined->gameObject()->activeInHierarchy());
+}
+
 }  // namespace
