@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <functional>
 #include <optional>
@@ -36,6 +37,8 @@ public:
     static constexpr int BRCIKS_CHECK_DEPTH = 6;
     static constexpr float BRICK_SIZE_Y = 0.2f;
     static constexpr float ACTION_TIME = 0.3f;
+    // How far below each brick the physics step looks for a support.
+    static constexpr float RAY_LENGTH = 1.0f;
 
     static int figureIndex;
     static int previousColorIndex;
@@ -121,6 +124,57 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    // A figure's place in its parent. The tower moves as a whole (it turns, rises and is
+    // framed by views), so a resting figure's step can only come out differently when
+    // a place like this, or the set of boxes around, changes.
+    struct LocalPose {
+        const engine::Transform* parent = nullptr;
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+        engine::Vector3 scale;
+        bool operator==(const LocalPose&) const = default;
+    };
+    // An axis-aligned box in the local space of a figure's parent.
+    struct Region {
+        engine::Vector3 min{1e30f, 1e30f, 1e30f};
+        engine::Vector3 max{-1e30f, -1e30f, -1e30f};
+    };
+    // What a resting figure's last real step depended on; while it all holds, the
+    // step is skipped, for it would find the same supports and do nothing.
+    struct Rest {
+        bool asleep = false;
+        std::uint64_t epoch = 0;
+        std::uint64_t structure = 0;
+        LocalPose pose;
+        std::optional<engine::Vector3> target;
+        engine::Vector3 gravity;
+        engine::Vector3 parentScale;
+        bool fromHand = false;
+        // Where the rays of its bricks can meet a box.
+        Region sensed;
+    };
+    // The figure as the last step saw it, so that a move made between steps by
+    // anything else is found before any figure trusts its sleep.
+    struct Seen {
+        bool known = false;
+        LocalPose pose;
+        Region occupied;
+    };
+    struct RestBook;
+    static RestBook& Book();
+    void PrepareRestChecks();
+    static void CheckMovesBetweenSteps();
+    static void WakeAll();
+    static void Disturb(const engine::Transform* parent, const Region& region);
+    static LocalPose LocalPoseOf(const engine::Transform& transform);
+    bool Sleeping() const;
+    bool StillAsleep() const;
+    void TrySleep();
+    void NoteMoveBetweenSteps();
+    void MoveLocally(const engine::Vector3& position);
+    Region Occupied() const;
+    std::optional<Region> Sensed(const engine::Transform* parent) const;
+
     // The physics step's parts.
     enum class Scan { Continue, Landed, BrickGone };
     Scan ScanBelow(Brick& brick);
@@ -143,6 +197,11 @@ private:
     // How far the figure may still sink this step before a brick passes its resting
     // height on the floor.
     float floorClearance_ = 0.0f;
+    // Cleared by anything in this step that a skipped step would not repeat exactly.
+    bool stepRepeats_ = false;
+    std::uint64_t lastStepSerial_ = 0;
+    Rest rest_;
+    Seen seen_;
     tween::Tween animation_;
     engine::RoutineHandle dropRoutine_;
     engine::RoutineHandle disposeRoutine_;

@@ -8,15 +8,18 @@
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Stack.h"
-#include "physics/BoxCollider.h"
 #include "physics/Physics.h"
 
 namespace {
 
 // A brick this close above the floor's object stands on the floor.
 constexpr float kFloorContact = 0.201f;
-constexpr float kRayLength = 1.0f;
 constexpr float kBrakeFactor = 0.8f;
+// Float noise from the tower's motion is about a micro-unit; a resting figure sleeps
+// only when its step is this far from every threshold that decides it.
+constexpr float kSleepMargin = 1e-4f;
+// Half the distance (1e-5, from the 1e-10 squared test) at which a support is reached.
+constexpr float kSupportMargin = 5e-6f;
 
 Brick* BrickOf(const physics::RaycastHit& hit) {
     auto* object = static_cast<engine::GameObject*>(hit.userData);
@@ -30,10 +33,16 @@ float SnapToLayer(float y) {
 }  // namespace
 
 // Figures move themselves: each step they look for the nearest support below every
-// brick, integrate gravity and stop exactly on it. Nothing here allocates.
+// brick, integrate gravity and stop exactly on it. Nothing here allocates. A figure
+// that rests and found nothing new in its last step sleeps until something around it
+// changes (FigureRest below).
 void Figure::FixedUpdate() {
+    PrepareRestChecks();
     if (isDestroying_ || (isKinematic && !waitForDrop_)) return;
     if (!bricks) return;
+    if (rest_.asleep && StillAsleep()) return;
+    rest_.asleep = false;
+    stepRepeats_ = !waitForDrop_ && !isKinematic && !isFalling();
     lowestDistance = 1000.0f;
     lowestFigure.Reset();
     floorClearance_ = std::numeric_limits<float>::infinity();
@@ -41,16 +50,20 @@ void Figure::FixedUpdate() {
         for (const auto& brickHandle : level.bricks) {
             Brick* brick = brickHandle.get();
             if (!brick) return;
-            if (ScanBelow(*brick) == Scan::Landed) return;
+            if (ScanBelow(*brick) == Scan::Landed) {
+                if (stepRepeats_) TrySleep();
+                return;
+            }
         }
     }
     ChooseTarget();
     Advance();
+    if (stepRepeats_ && !isFalling()) TrySleep();
 }
 
 Figure::Scan Figure::ScanBelow(Brick& brick) {
     const engine::Vector3 origin = brick.transform()->position();
-    const int count = physics::Physics::RaycastNonAlloc(origin, engine::Vector3::down(), raycastHits, kRayLength);
+    const int count = physics::Physics::RaycastNonAlloc(origin, engine::Vector3::down(), raycastHits, RAY_LENGTH);
     for (int i = 0; i < count; ++i) {
         const physics::RaycastHit& hit = raycastHits[i];
         if (Brick* hitBrick = BrickOf(hit)) {
@@ -77,14 +90,21 @@ bool Figure::LandOnFloor(Brick& brick, const physics::RaycastHit& hit) {
         // A figure resting on the floor passes here every step; only its arrival counts.
         const engine::Vector3 before = transform()->localPosition();
         const bool arrived = isFalling() || !localPositionTarget || (*localPositionTarget - before).sqrMagnitude() >= 1e-10f;
+        if (arrived || std::fabs(brick.transform()->position().y - floorHeight - kFloorContact) < kSleepMargin)
+            stepRepeats_ = false;
         velocity = engine::Vector3::zero();
         localPosition = before;
         localPosition.y = SnapToLayer(localPosition.y);
         localPositionTarget = localPosition;
-        transform()->SetLocalPosition(localPosition);
-        if (fromHand && arrived) onCompleted(this);
+        MoveLocally(localPosition);
+        if (fromHand && arrived) {
+            onCompleted(this);
+            WakeAll();
+        }
         return true;
     }
+    // Close to the contact height, a turn of the tower could tip the test either way.
+    if (brick.transform()->position().y - floorHeight - kFloorContact < kSleepMargin) stepRepeats_ = false;
     // Brakes before the floor so that a fast drop does not pass through it.
     if (velocity.sqrMagnitude() > 1.0f) velocity *= kBrakeFactor;
     floorClearance_ = std::min(floorClearance_, brick.transform()->position().y - floorHeight - BRICK_SIZE_Y * 0.5f);
@@ -109,8 +129,11 @@ void Figure::Advance() {
     const float nextHeight = localPosition.y + velocity.y * step;
     if (localPositionTarget && nextHeight <= localPositionTarget->y) {
         velocity = engine::Vector3::zero();
+        // Only a support well within the distance that counts as touching keeps
+        // giving the same answer as the tower moves.
+        if (lowestFigure && lowestDistance > kSupportMargin) stepRepeats_ = false;
         if ((localPosition - *localPositionTarget).sqrMagnitude() >= 1e-10f) {
-            transform()->SetLocalPosition(*localPositionTarget);
+            MoveLocally(*localPositionTarget);
             HitFigure(lowestFigure.get());
         }
     } else if (waitForDrop_) {
@@ -121,7 +144,7 @@ void Figure::Advance() {
         // it, where no ray sees the floor any more: stop at the resting height and
         // let the next step land.
         if (-delta.y > floorClearance_) delta.y = -std::max(floorClearance_, 0.0f);
-        transform()->SetLocalPosition(localPosition + delta);
+        MoveLocally(localPosition + delta);
     }
 }
 
@@ -138,4 +161,6 @@ void Figure::HitFigure(Figure* figure) {
     if (fromHand) ActivateHit();
     if (manager) manager->CheckTower();
     onHit(this);
+    // The lift, the tower check and the listeners may have changed anything.
+    WakeAll();
 }

@@ -19,6 +19,7 @@ engine::Vector3 Abs(const engine::Vector3& v) { return {std::fabs(v.x), std::fab
 BoxCollider::~BoxCollider() { Unregister(); }
 
 void BoxCollider::SetCenter(const engine::Vector3& center) {
+    if (registered() && !(center == center_)) ++ColliderSync::Default().localMoves_;
     center_ = center;
     if (registered()) PushPose();
 }
@@ -80,6 +81,22 @@ void BoxCollider::PushPose() {
     }
     world.SetPose(id_, t.TransformPoint(center_), t.rotation());
     syncedStamp_ = t.worldStamp();
+    NoteLocalPose();
+}
+
+void BoxCollider::NoteLocalPose() {
+    const engine::Transform& t = *transform();
+    const engine::Vector3 position = t.localPosition();
+    const engine::Quaternion rotation = t.localRotation();
+    const engine::Vector3 scale = t.localScale();
+    if (t.parent() == syncedParent_ && position == syncedLocalPosition_ && rotation == syncedLocalRotation_ &&
+        scale == syncedLocalScale_)
+        return;
+    ++ColliderSync::Default().localMoves_;
+    syncedParent_ = t.parent();
+    syncedLocalPosition_ = position;
+    syncedLocalRotation_ = rotation;
+    syncedLocalScale_ = scale;
 }
 
 }  // namespace physics

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "physics/ColliderId.h"
 
@@ -49,6 +50,8 @@ private:
     // Pushes the transform's current pose into the world.
     void PushPose();
     std::string EffectiveTag() const;
+    // Counts a move of the object within its parent (or to another parent).
+    void NoteLocalPose();
 
     engine::Vector3 center_ = engine::Vector3::zero();
     engine::Vector3 size_ = engine::Vector3::one();
@@ -57,6 +60,10 @@ private:
     std::uint64_t syncedStamp_ = 0;
     engine::Vector3 syncedHalfExtents_;
     std::size_t syncSlot_ = 0;
+    const engine::Transform* syncedParent_ = nullptr;
+    engine::Vector3 syncedLocalPosition_;
+    engine::Quaternion syncedLocalRotation_;
+    engine::Vector3 syncedLocalScale_;
 };
 
 }  // namespace physics

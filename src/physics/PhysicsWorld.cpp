@@ -47,6 +47,7 @@ ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
     WriteBody(index);
     bodies_[index].stamp = 0;
     ++liveCount_;
+    ++structureVersion_;
     Place(index);
     return {index, slot.generation};
 }
@@ -63,6 +64,7 @@ void PhysicsWorld::Remove(ColliderId id) {
     ++slot.generation;
     freeSlots_.push_back(index);
     --liveCount_;
+    ++structureVersion_;
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {
@@ -87,7 +89,9 @@ void PhysicsWorld::SetPoses(std::span<const ColliderId> ids, std::span<const Pos
 void PhysicsWorld::SetHalfExtents(ColliderId id, const engine::Vector3& halfExtents) {
     const std::uint32_t index = Checked(id);
     BoxShape shape = shapes_[index];
+    if (shape.halfExtents == halfExtents) return;
     shape.halfExtents = halfExtents;
+    ++structureVersion_;
     Replace(index, shape);
 }
 
@@ -97,12 +101,18 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (slot.enabled == enabled) return;
     Unplace(index);
     slot.enabled = enabled;
+    ++structureVersion_;
     Place(index);
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const { return slots_[Checked(id)].enabled; }
 
-void PhysicsWorld::SetTag(ColliderId id, std::string_view tag) { slots_[Checked(id)].tag = Intern(tag); }
+void PhysicsWorld::SetTag(ColliderId id, std::string_view tag) {
+    Slot& slot = slots_[Checked(id)];
+    if (slot.tag == tag) return;
+    slot.tag = Intern(tag);
+    ++structureVersion_;
+}
 
 std::string_view PhysicsWorld::GetTag(ColliderId id) const { return slots_[Checked(id)].tag; }
 
@@ -333,6 +343,7 @@ void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collect
 
 int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::Vector3& direction,
                                   std::span<RaycastHit> hits, float maxDistance) {
+    ++queryCount_;
     if (beforeQuery_ != nullptr) beforeQuery_(beforeQueryContext_);
     if (hits.empty() || !(maxDistance >= 0.0f) || !IsFinite(origin) || !IsFinite(direction)) return 0;
     // Most callers pass unit directions already; those skip the square root. Very long or

@@ -58,6 +58,11 @@ public:
     void Remove(ColliderId id);
     bool IsValid(ColliderId id) const;
     int colliderCount() const { return liveCount_; }
+    // Changes whenever a box is added, removed, enabled, disabled, resized or
+    // retagged: whatever can change a query's answer other than a box's pose.
+    std::uint64_t structureVersion() const { return structureVersion_; }
+    // Ray queries answered so far.
+    std::uint64_t queryCount() const { return queryCount_; }
 
     // Cheap when the box stays in the same cells, which is most frames.
     void SetPose(ColliderId id, const engine::Vector3& center, const engine::Quaternion& rotation);
@@ -171,6 +176,8 @@ private:
     std::deque<std::string> tags_;
     std::uint32_t stamp_ = 0;
     int liveCount_ = 0;
+    std::uint64_t structureVersion_ = 0;
+    std::uint64_t queryCount_ = 0;
     BeforeQuery beforeQuery_ = nullptr;
     void* beforeQueryContext_ = nullptr;
 };

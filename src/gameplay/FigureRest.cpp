@@ -1,0 +1,313 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "engine/math/Matrix4x4.h"
+#include "gameplay/Figure.h"
+#include "physics/BoxCollider.h"
+#include "physics/ColliderSync.h"
+#include "physics/Physics.h"
+
+// When a resting figure may skip its physics step.
+//
+// A resting figure's step reads only where the boxes near its rays stand relative to
+// it. Those relations change only by: a box added, removed, enabled, disabled,
+// resized or retagged (the world's structure version); a collider moved within its
+// parent (ColliderSync::localMoves); a figure moved within its parent, found here
+// when it moves itself and, for moves made by anything else, at the start of every
+// step; boxes that hang elsewhere than the figure's parent, whose relation to it
+// nobody tracks (the hand, the preview), which therefore keep it awake while they
+// are near; and the figure's own state. Every path that can change the outcome
+// wakes the figure before its next step, at worst all figures at once.
+
+namespace {
+
+constexpr float kSensePad = 0.25f;  // a grid cell beyond the rays, and some slack
+constexpr float kUprightTolerance = 1e-5f;
+
+bool Overlaps(const auto& a, const auto& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+template <typename Box>
+void Grow(Box& box, const engine::Vector3& point, float reach) {
+    const engine::Vector3 r{reach, reach, reach};
+    box.min = engine::Vector3::Min(box.min, point - r);
+    box.max = engine::Vector3::Max(box.max, point + r);
+}
+
+template <typename Box>
+Box Union(const Box& a, const Box& b) {
+    return {engine::Vector3::Min(a.min, b.min), engine::Vector3::Max(a.max, b.max)};
+}
+
+template <typename Box>
+Box TransformBox(const engine::Matrix4x4& m, const Box& box) {
+    Box result;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vector3 p{(corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                                (corner & 4) ? box.max.z : box.min.z};
+        Grow(result, m.MultiplyPoint(p), 0.0f);
+    }
+    return result;
+}
+
+float LargestAbs(const engine::Vector3& v) {
+    return std::max(std::max(std::fabs(v.x), std::fabs(v.y)), std::fabs(v.z));
+}
+
+engine::Matrix4x4 LocalToWorld(const engine::Transform* parent) {
+    return parent ? parent->localToWorldMatrix() : engine::Matrix4x4::identity();
+}
+
+}  // namespace
+
+// The boxes that hang elsewhere than one parent's figures, in that parent's space,
+// as they stood when first asked for in this step.
+struct Figure::RestBook {
+    struct Group {
+        const engine::Transform* parent = nullptr;
+        engine::Matrix4x4 toLocal;
+        std::vector<Region> foreign;
+    };
+    std::uint64_t epoch = 1;
+    std::uint64_t stepSerial = 1;
+    std::int64_t preparedFixedStep = -1;
+    std::uint64_t seenStructure = 0;
+    std::uint64_t seenLocalMoves = 0;
+    std::uint64_t occupiedEpoch = 0;
+    std::vector<Group> groups;
+    std::vector<const engine::Transform*> members;
+
+    Group& GroupFor(const engine::Transform* parent);
+};
+
+Figure::RestBook& Figure::Book() {
+    static RestBook book;
+    return book;
+}
+
+void Figure::WakeAll() {
+    RestBook& book = Book();
+    ++book.epoch;
+    book.groups.clear();
+}
+
+Figure::LocalPose Figure::LocalPoseOf(const engine::Transform& t) {
+    return {t.parent(), t.localPosition(), t.localRotation(), t.localScale()};
+}
+
+Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* parent) {
+    for (Group& group : groups) {
+        if (group.parent == parent) return group;
+    }
+    physics::ColliderSync& sync = physics::ColliderSync::Default();
+    sync.SyncAll();
+    Group& group = groups.emplace_back();
+    group.parent = parent;
+    group.toLocal = parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
+    members.clear();
+    for (const Figure* figure : instances()) {
+        if (figure->transform()->parent() == parent) members.push_back(figure->transform());
+    }
+    std::sort(members.begin(), members.end());
+    const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
+    for (const physics::BoxCollider* collider : sync.colliders()) {
+        const engine::Transform* above = collider->transform()->parent();
+        // Boxes right under the parent move only within it (localMoves), those of its
+        // figures with their figure (Disturb).
+        if (above == parent) continue;
+        if (above && above->parent() == parent && std::binary_search(members.begin(), members.end(), above)) continue;
+        const physics::Aabb bounds = world.GetShape(collider->colliderId()).WorldBounds();
+        group.foreign.push_back(TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
+    }
+    return group;
+}
+
+// Runs before the first figure's step of every physics step. Steps are told apart
+// by the engine's count and, where steps are run without it, by a figure coming
+// round a second time.
+void Figure::PrepareRestChecks() {
+    RestBook& book = Book();
+    const std::int64_t fixedStep = engine::Time::fixedStepCount();
+    const bool newStep = fixedStep != book.preparedFixedStep || lastStepSerial_ == book.stepSerial;
+    if (newStep) {
+        book.preparedFixedStep = fixedStep;
+        ++book.stepSerial;
+        book.groups.clear();
+        CheckMovesBetweenSteps();
+    }
+    lastStepSerial_ = book.stepSerial;
+}
+
+void Figure::CheckMovesBetweenSteps() {
+    RestBook& book = Book();
+    physics::ColliderSync& sync = physics::ColliderSync::Default();
+    sync.SyncAll();
+    const std::uint64_t structure = physics::Physics::DefaultWorld().structureVersion();
+    if (structure != book.seenStructure || sync.localMoves() != book.seenLocalMoves) {
+        book.seenStructure = structure;
+        book.seenLocalMoves = sync.localMoves();
+        WakeAll();
+    }
+    for (Figure* figure : instances()) figure->NoteMoveBetweenSteps();
+    // Bricks may have come, gone or moved within their figures: every figure's
+    // region is taken afresh, so that its next move is told from where it truly was.
+    if (book.occupiedEpoch != book.epoch) {
+        for (Figure* figure : instances()) figure->seen_.occupied = figure->Occupied();
+        book.occupiedEpoch = book.epoch;
+    }
+    for (Figure* figure : instances()) {
+        if (!figure->Sleeping()) continue;
+        const RestBook::Group& group = book.GroupFor(figure->rest_.pose.parent);
+        for (const Region& foreign : group.foreign) {
+            if (Overlaps(foreign, figure->rest_.sensed)) {
+                figure->rest_.asleep = false;
+                break;
+            }
+        }
+    }
+}
+
+void Figure::NoteMoveBetweenSteps() {
+    const LocalPose now = LocalPoseOf(*transform());
+    if (seen_.known && now == seen_.pose) return;
+    if (!seen_.known || now.parent != seen_.pose.parent) {
+        WakeAll();
+        seen_ = {true, now, Occupied()};
+        return;
+    }
+    const Region after = Occupied();
+    Disturb(now.parent, Union(seen_.occupied, after));
+    seen_.pose = now;
+    seen_.occupied = after;
+}
+
+void Figure::MoveLocally(const engine::Vector3& position) {
+    engine::Transform& t = *transform();
+    if (t.localPosition() == position) {
+        // Resting on the floor sets the same place every step; that changes nothing.
+        t.SetLocalPosition(position);
+        return;
+    }
+    stepRepeats_ = false;
+    const Region before = Occupied();
+    t.SetLocalPosition(position);
+    const Region after = Occupied();
+    Disturb(t.parent(), Union(before, after));
+    seen_ = {true, LocalPoseOf(t), after};
+}
+
+// Wakes every sleeper whose rays could reach into `region` (in `parent`'s space).
+void Figure::Disturb(const engine::Transform* parent, const Region& region) {
+    RestBook& book = Book();
+    std::optional<Region> inWorld;
+    for (RestBook::Group& group : book.groups) {
+        if (group.parent == parent) continue;
+        if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
+        group.foreign.push_back(TransformBox(group.toLocal, *inWorld));
+    }
+    for (Figure* figure : instances()) {
+        Rest& rest = figure->rest_;
+        if (!figure->Sleeping()) continue;
+        if (rest.pose.parent == parent) {
+            if (Overlaps(rest.sensed, region)) rest.asleep = false;
+            continue;
+        }
+        if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
+        const engine::Matrix4x4 toLocal =
+            rest.pose.parent ? rest.pose.parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
+        if (Overlaps(rest.sensed, TransformBox(toLocal, *inWorld))) rest.asleep = false;
+    }
+}
+
+// The figure's boxes in its parent's space, each grown to a ball around its centre
+// so that any turn of the brick stays inside.
+Figure::Region Figure::Occupied() const {
+    const engine::Transform& t = *transform();
+    const engine::Vector3 position = t.localPosition();
+    const engine::Quaternion rotation = t.localRotation();
+    const engine::Vector3 scale = t.localScale();
+    const float scaleReach = LargestAbs(scale);
+    Region region;
+    for (int i = 0; i < t.childCount(); ++i) {
+        const engine::Transform* child = t.GetChild(i);
+        const auto* collider = child->GetComponent<physics::BoxCollider>();
+        if (!collider) continue;
+        const engine::Vector3 childScale = child->localScale();
+        const engine::Vector3 center =
+            child->localPosition() + child->localRotation() * engine::Vector3::Scale(childScale, collider->center());
+        const float reach = 0.5f * engine::Vector3::Scale(collider->size(), childScale).magnitude() * scaleReach;
+        Grow(region, position + rotation * engine::Vector3::Scale(scale, center), reach);
+    }
+    return region;
+}
+
+// Where the rays of the bricks (down from their centres, RAY_LENGTH long) run, in
+// the parent's space; none when that space is not upright, where down is not down.
+std::optional<Figure::Region> Figure::Sensed(const engine::Transform* parent) const {
+    engine::Vector3 scale = engine::Vector3::one();
+    if (parent) {
+        const engine::Vector3 up = parent->up();
+        scale = parent->lossyScale();
+        if (std::fabs(up.x) > kUprightTolerance || std::fabs(up.z) > kUprightTolerance || !(up.y > 0.0f)) return {};
+        if (!(scale.x > 0.0f && scale.y > 0.0f && scale.z > 0.0f)) return {};
+    }
+    const engine::Matrix4x4 toLocal = parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
+    const float pad = kSensePad / std::min(std::min(scale.x, scale.y), scale.z);
+    Region region;
+    for (const Level& level : *bricks) {
+        for (const auto& brick : level.bricks) {
+            if (!brick) return {};
+            Grow(region, toLocal.MultiplyPoint(brick->transform()->position()), pad);
+        }
+    }
+    region.min.y -= RAY_LENGTH / scale.y;
+    return region;
+}
+
+// A sleeper whose epoch has passed or whose parent changed is awake already; its
+// remembered parent may be gone and is never read then.
+bool Figure::Sleeping() const {
+    if (!rest_.asleep) return false;
+    return rest_.epoch == Book().epoch && transform()->parent() == rest_.pose.parent;
+}
+
+void Figure::TrySleep() {
+    const engine::Transform* parent = transform()->parent();
+    const std::optional<Region> sensed = Sensed(parent);
+    if (!sensed) return;
+    RestBook& book = Book();
+    for (const Region& foreign : book.GroupFor(parent).foreign) {
+        if (Overlaps(foreign, *sensed)) return;
+    }
+    rest_.asleep = true;
+    rest_.epoch = book.epoch;
+    rest_.structure = physics::Physics::DefaultWorld().structureVersion();
+    rest_.pose = LocalPoseOf(*transform());
+    rest_.target = localPositionTarget;
+    rest_.gravity = physics::Physics::gravity;
+    rest_.parentScale = parent ? parent->lossyScale() : engine::Vector3::one();
+    rest_.fromHand = fromHand;
+    rest_.sensed = *sensed;
+}
+
+bool Figure::StillAsleep() const {
+    const engine::Transform* parent = transform()->parent();
+    if (rest_.epoch != Book().epoch || rest_.structure != physics::Physics::DefaultWorld().structureVersion())
+        return false;
+    if (waitForDrop_ || isKinematic || !(velocity == engine::Vector3::zero()) || fromHand != rest_.fromHand)
+        return false;
+    if (!(localPositionTarget == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;
+    if (!(LocalPoseOf(*transform()) == rest_.pose)) return false;
+    if (!parent) return true;
+    const engine::Vector3 up = parent->up();
+    return parent->lossyScale() == rest_.parentScale && std::fabs(up.x) <= kUprightTolerance &&
+           std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f;
+}

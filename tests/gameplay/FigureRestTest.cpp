@@ -1,0 +1,188 @@
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FigureWorld.h"
+#include "physics/BoxCollider.h"
+#include "physics/Physics.h"
+
+// A figure at rest skips its step until something around it changes; whatever takes
+// its support away must still make it fall in the very step it would fall in if it
+// looked every step.
+namespace {
+
+class FigureRestTest : public FigureWorld {
+protected:
+    static std::uint64_t Queries() { return physics::Physics::DefaultWorld().queryCount(); }
+
+    // Steps until `figure` falls, at most `limit` steps; 0 when it never does.
+    int StepsUntilFalling(Figure* figure, int limit = 5) {
+        for (int step = 1; step <= limit; ++step) {
+            Step();
+            if (figure->isFalling()) return step;
+        }
+        return 0;
+    }
+
+    // The tower turns and rises between frames, as the container and the stack do.
+    void MoveTowerRigidly() {
+        engine::Transform* stack = stackObject->transform();
+        stack->SetLocalEulerAngles(stack->localEulerAngles() + engine::Vector3{0.0f, 0.2f, 0.0f});
+        stack->SetLocalPosition(stack->localPosition() + engine::Vector3{0.0f, 0.013f, 0.0f});
+    }
+};
+
+TEST_F(FigureRestTest, ATowerAtRestCastsNoRaysWhileItTurnsAndRises) {
+    Figure* bottom = MakeSingle(0.0f);
+    Figure* middle = MakeFigure({{-0.1f, 0.0f, -0.1f}, {0.1f, 0.0f, -0.1f}}, {0.0f, 0.2f, 0.0f});
+    Figure* top = MakeSingle(0.4f);
+    Step(3);
+    const std::uint64_t before = Queries();
+    for (int i = 0; i < 20; ++i) {
+        MoveTowerRigidly();
+        Step();
+    }
+    EXPECT_EQ(Queries(), before) << "resting figures looked again although nothing changed around them";
+    for (Figure* figure : {bottom, middle, top}) EXPECT_FALSE(figure->isFalling());
+    EXPECT_FLOAT_EQ(top->transform()->localPosition().y, 0.4f);
+}
+
+TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
+    Figure* hovering = MakeSingle(2.0f);
+    hovering->SetActive();
+    Step(3);
+    const std::uint64_t before = Queries();
+    Step(10);
+    EXPECT_EQ(Queries(), before + 10) << "one brick, one ray a step";
+}
+
+// Each route takes the support of a sleeping figure away; `expected` is the step in
+// which the figure starts to fall when it looks every step (a destruction lands at
+// the end of the frame, so the figure falls one step later).
+struct Route {
+    std::string name;
+    int expected;
+    std::function<void(FigureRestTest&, Figure* support)> takeAway;
+};
+
+class FigureRestRouteTest : public FigureRestTest {
+public:
+    std::vector<Route> Routes() {
+        return {
+            {"support destroyed", 2, [](FigureRestTest&, Figure* s) { engine::Destroy(BricksOf(s)[0]->gameObject()); }},
+            {"support disposed", 2, [](FigureRestTest&, Figure* s) { s->Dispose(); }},
+            {"support brick deactivated", 1,
+             [](FigureRestTest&, Figure* s) { BricksOf(s)[0]->gameObject()->SetActive(false); }},
+            {"support collider disabled", 1,
+             [](FigureRestTest&, Figure* s) {
+                 BricksOf(s)[0]->GetComponent<physics::BoxCollider>()->SetEnabled(false);
+             }},
+            {"support moved from outside", 1,
+             [](FigureRestTest&, Figure* s) { s->transform()->SetLocalPosition({0.0f, -0.6f, 0.0f}); }},
+            {"support brick moved within its figure", 1,
+             [](FigureRestTest&, Figure* s) { BricksOf(s)[0]->transform()->SetLocalPosition({0.3f, 0.0f, -0.1f}); }},
+            {"support starts to fall", 1, [](FigureRestTest&, Figure* s) { s->ForceGravity(0.0f); }},
+        };
+    }
+};
+
+TEST_F(FigureRestRouteTest, ASleepingFigureFallsInTheSameStepWhicheverWayItsSupportGoes) {
+    for (const Route& route : Routes()) {
+        // The support hangs in the air, held by nothing but its kinematic flag, so
+        // that taking it away leaves nothing below the figure within a ray's reach.
+        Figure* support = MakeSingle(1.6f);
+        support->SetKinematic(true);
+        Figure* resting = MakeSingle(1.8f);
+        Step(6);
+        ASSERT_FALSE(resting->isFalling()) << route.name;
+        MoveTowerRigidly();
+        Step(5);
+        route.takeAway(*this, support);
+        EXPECT_EQ(StepsUntilFalling(resting), route.expected) << route.name;
+        for (Figure* figure : LiveFigures()) figure->Dispose();
+        Step();
+    }
+}
+
+TEST_F(FigureRestTest, ASleepingFigureFollowsASupportThatFallsLaterInTheSameStep) {
+    // Made first, the resting figure steps before its support in every step.
+    Figure* resting = MakeSingle(1.8f);
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    support->ForceGravity(0.0f);
+    EXPECT_EQ(StepsUntilFalling(resting), 2) << "the support moved after the figure had looked";
+}
+
+TEST_F(FigureRestTest, ASleepingFigureFallsWhenALayerOfItsSupportIsDestroyed) {
+    Figure* column = MakeColumn3(0.0f);
+    Figure* top = MakeSingle(0.6f);
+    Step(6);
+    engine::Destroy(BricksOf(column)[1]->gameObject());
+    // The pieces start a frame after the split and fall from the step after that.
+    EXPECT_EQ(StepsUntilFalling(top), 4);
+    Step(40);
+    EXPECT_FALSE(top->isFalling());
+    EXPECT_NEAR(top->transform()->localPosition().y, 0.4f, 1e-5f);
+}
+
+TEST_F(FigureRestTest, ASleepingFigureFallsWhenItsSupportIsDestroyedAfterADelay) {
+    Figure* bottom = MakeSingle(0.0f);
+    Figure* middle = MakeSingle(0.2f);
+    Figure* top = MakeSingle(0.4f);
+    Step(6);
+    BricksOf(middle)[0]->DelayedDestroy(0.3f);
+    int steps = 0;
+    const engine::Handle<Figure> middleHandle(middle);
+    while (middleHandle && steps < 40) {
+        Step();
+        ++steps;
+        EXPECT_FALSE(top->isFalling()) << "the brick stays a support until it is gone";
+    }
+    ASSERT_FALSE(middleHandle.get());
+    EXPECT_EQ(StepsUntilFalling(top), 1);
+    Step(30);
+    EXPECT_FLOAT_EQ(top->transform()->position().y - bottom->transform()->position().y, 0.2f);
+}
+
+TEST_F(FigureRestTest, AFigureOnTheFloorFallsWhenTheFloorIsLowered) {
+    Figure* figure = MakeSingle(0.0f);
+    Step(6);
+    MoveTowerRigidly();
+    Step(2);
+    floor->transform()->SetLocalPosition({0.0f, kFloorY - 0.4f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(figure), 1);
+    Step(40);
+    EXPECT_NEAR(figure->transform()->localPosition().y, -0.4f, 1e-5f);
+}
+
+TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheTowerMovesAwayFromIt) {
+    // The support hangs under another root, like the hand or the preview: its place
+    // relative to the stack changes without any local move of its own.
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    Figure* support = MakeSingle(1.6f);
+    support->transform()->SetParent(elsewhere->transform(), true);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(1.8f);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    const std::uint64_t before = Queries();
+    stackObject->transform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+    EXPECT_GT(Queries(), before);
+}
+
+TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
+    Figure* bottom = MakeSingle(0.0f);
+    Figure* top = MakeSingle(0.2f);
+    Step(6);
+    engine::GameObject* segment = engine::GameObject::Create("Segment", stackObject->transform());
+    top->transform()->SetParent(segment->transform(), true);
+    segment->transform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(top), 1);
+    Step(40);
+    EXPECT_FLOAT_EQ(top->transform()->position().y - bottom->transform()->position().y, 0.2f);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "physics/BoxCollider.h"
+#include "physics/ColliderSync.h"
+#include "physics/Physics.h"
+#include "support/TestWorld.h"
+
+// What a cache of query answers may rely on: the structure version moves with every
+// change but a move, and the local-move count with moves that are not a parent's.
+namespace physics {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+class PhysicsChangeSignalsTest : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        parent = GameObject::Create("parent");
+        box = GameObject::Create("box", parent->transform());
+        collider = box->AddComponent<BoxCollider>();
+        collider->SetSize({0.2f, 0.2f, 0.2f});
+        ColliderSync::Default().SyncAll();
+    }
+
+    struct Signals {
+        std::uint64_t structure;
+        std::uint64_t localMoves;
+    };
+    static Signals Read() {
+        ColliderSync::Default().SyncAll();
+        return {Physics::DefaultWorld().structureVersion(), ColliderSync::Default().localMoves()};
+    }
+
+public:
+    GameObject* parent = nullptr;
+    GameObject* box = nullptr;
+    BoxCollider* collider = nullptr;
+};
+
+TEST_F(PhysicsChangeSignalsTest, EachChangeMovesTheSignalItShould) {
+    struct Case {
+        std::string name;
+        bool structure;
+        bool localMove;
+        std::function<void(PhysicsChangeSignalsTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"parent turned and moved", false, false,
+         [](PhysicsChangeSignalsTest& t) {
+             t.parent->transform()->SetLocalEulerAngles({0.0f, 12.0f, 0.0f});
+             t.parent->transform()->SetLocalPosition({0.0f, 0.3f, 0.0f});
+         }},
+        {"same place set again", false, false,
+         [](PhysicsChangeSignalsTest& t) { t.box->transform()->SetLocalPosition(t.box->transform()->localPosition()); }},
+        {"moved within its parent", false, true,
+         [](PhysicsChangeSignalsTest& t) { t.box->transform()->SetLocalPosition({0.4f, 0.0f, 0.0f}); }},
+        {"moved under another parent", false, true,
+         [](PhysicsChangeSignalsTest& t) { t.box->transform()->SetParent(nullptr, true); }},
+        {"centre changed", false, true, [](PhysicsChangeSignalsTest& t) { t.collider->SetCenter({0.0f, 0.1f, 0.0f}); }},
+        {"resized", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetSize({0.4f, 0.2f, 0.2f}); }},
+        {"retagged", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetTag("Quad"); }},
+        {"disabled", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetEnabled(false); }},
+        // A new box is also seen arriving in its parent.
+        {"added", true, true,
+         [](PhysicsChangeSignalsTest& t) { GameObject::Create("other", t.parent->transform())->AddComponent<BoxCollider>(); }},
+    };
+    for (const Case& c : cases) {
+        const Signals before = Read();
+        c.change(*this);
+        const Signals after = Read();
+        EXPECT_EQ(after.structure != before.structure, c.structure) << c.name;
+        EXPECT_EQ(after.localMoves != before.localMoves, c.localMove) << c.name;
+    }
+}
+
+TEST_F(PhysicsChangeSignalsTest, EveryQueryIsCounted) {
+    RaycastHit hit;
+    const std::uint64_t before = Physics::DefaultWorld().queryCount();
+    Physics::Raycast({0.0f, 1.0f, 0.0f}, Vector3::down(), hit, 2.0f);
+    Physics::Raycast({0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, hit, 2.0f);
+    EXPECT_EQ(Physics::DefaultWorld().queryCount(), before + 2);
+}
+
+}  // namespace
+}  // namespace physics
