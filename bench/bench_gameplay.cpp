@@ -34,6 +34,8 @@
 #include "render/Renderer.h"
 #include "render/scene/RenderSystem.h"
 #include "storage/DataStorage.h"
+#include "ui/UIRootScreens.h"
+#include "ui/screens/UIMainMenu.h"
 
 namespace {
 
@@ -65,12 +67,16 @@ public:
         engine_->AddSystem(*renderSystem_);
         engine::SceneManager::Register(app::kGameSceneIndex, [] { app::BuildGameplayScene(); });
         engine::SceneManager::LoadScene(app::kGameSceneIndex);
-        for (int i = 0; i < 10; ++i) Tick();
-        GameplayManager::main->StartNewGame();
+        PressPlayOnTheMainMenu();
         if (play == Play::HeldStill) GameplayManager::main->Pause(true);
-        for (int i = 0; i < 10; ++i) Tick();
         GrowTower(figures);
+        // Nobody plays, so nothing ever clears: a rising stack would end the game within
+        // a minute of game time, long before a benchmark of many frames is done.
+        GameplayManager::main->speedTarget = 0.0f;
+        GameplayManager::main->speed = 0.0f;
     }
+
+    bool inProgress() { return !manager().completed && GameplayManager::isGameInProgress(); }
 
     ~HeadlessGame() {
         Zentro::FlexValues::Setup({});
@@ -102,6 +108,18 @@ public:
     GameModeClassic& classic() { return *static_cast<GameModeClassic*>(manager().gameModeClassic.get()); }
 
 private:
+    // As a player does: the menu takes presses once it is fully shown, and the game
+    // starts when it has left.
+    void PressPlayOnTheMainMenu() {
+        for (int i = 0; i < 600 && !GameplayManager::isGameInProgress(); ++i) {
+            // Ignored until the menu's buttons are enabled.
+            auto* screens = dynamic_cast<UIRootScreens*>(UIRoot::main);
+            if (screens && screens->mainMenu) screens->mainMenu->OnPlayClassicClicked();
+            Tick();
+        }
+        for (int i = 0; i < 60; ++i) Tick();
+    }
+
     void OpenStores() {
         engine::StoredSettings::Instance().Open(dataDir_);
         auto data = Zentro::ValuesContainerDefaultData::LoadFromAssets(app::AssetFolder());
@@ -145,6 +163,7 @@ void ReportTower(benchmark::State& state) {
 
 void BM_PhysicsStep(benchmark::State& state) {
     HeadlessGame game(static_cast<size_t>(state.range(0)));
+    if (!game.inProgress()) state.SkipWithError("the game ended before it was measured");
     for (auto _ : state) engine::World::Current().RunFixedUpdate();
     ReportTower(state);
 }
@@ -194,6 +213,7 @@ BENCHMARK(BM_LoadState)->Iterations(20)->Unit(benchmark::kMillisecond);
 void BM_WholeFrame(benchmark::State& state) {
     HeadlessGame game(static_cast<size_t>(state.range(0)));
     for (auto _ : state) game.Tick();
+    if (!game.inProgress()) state.SkipWithError("the game ended while it was measured");
     ReportTower(state);
 }
 BENCHMARK(BM_WholeFrame)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
