@@ -35,6 +35,7 @@
 #include "render/scene/RenderSystem.h"
 #include "storage/DataStorage.h"
 #include "ui/UIRootScreens.h"
+#include "ui/sound/MusicLoops.h"
 #include "ui/screens/UIMainMenu.h"
 
 namespace {
@@ -74,6 +75,10 @@ public:
         // a minute of game time, long before a benchmark of many frames is done.
         GameplayManager::main->speedTarget = 0.0f;
         GameplayManager::main->speed = 0.0f;
+        // The music loops are synthesised on worker threads; measuring while they run
+        // would time their memory traffic too.
+        MusicLoops::Menu();
+        MusicLoops::Gameplay();
     }
 
     bool inProgress() { return !manager().completed && GameplayManager::isGameInProgress(); }
