@@ -7,8 +7,8 @@
 #include "ads/Ads.h"
 #include "ads/IRewardedVideo.h"
 #include "config/FlexValues.h"
-#include "config/IValuesContainer.h"
 #include "engine/Device.h"
+#include "support/FakeRemoteValues.h"
 #include "render/ui/UIObjects.h"
 #include "storage/DataStorage.h"
 #include "themes/ThemeWorld.h"
@@ -41,29 +41,6 @@ public:
     }
     void Stop() override {}
     void Dispose() override {}
-};
-
-// Only "scoreForChests", as the test sets it.
-class ChestValues : public Zentro::IValuesContainer {
-public:
-    std::string scoreForChests;
-
-    engine::AtomicEvent<void()>& onUpdated() override { return updated; }
-    bool loaded() const override { return true; }
-    int64_t GetLong(std::string_view, int64_t defaultValue) override { return defaultValue; }
-    double GetDouble(std::string_view, double defaultValue) override { return defaultValue; }
-    std::string GetString(std::string_view key, std::string_view defaultValue) override {
-        return key == "scoreForChests" ? scoreForChests : std::string(defaultValue);
-    }
-    bool GetBool(std::string_view, bool defaultValue) override { return defaultValue; }
-    void MapKeyToType(const Zentro::FlexObjectType&, std::string_view) override {}
-    std::any GetObjectOfType(std::string_view, Zentro::JsonUtil::SerializerMode,
-                             const Zentro::FlexObjectType&) override {
-        return {};
-    }
-    std::vector<std::string> GetKeys() override { return {}; }
-
-    engine::AtomicEvent<void()> updated;
 };
 
 TEST(UIChestProgress, FollowsTheChestRules) {
@@ -121,7 +98,9 @@ protected:
     void SetUp() override {
         ThemeWorld::SetUp();
         Zentro::Ads::Ads::ResetAll();
-        values = std::make_shared<ChestValues>();
+        values = std::make_shared<FakeRemoteValues>();
+        // The chest thresholds read as empty text until a test sets them.
+        values->strings["scoreForChests"] = "";
         Zentro::FlexValues::Setup({values});
         engine::Device::Instance().SetReachabilityOverride(true);
         video = std::make_shared<FakeRewardedVideo>();
@@ -148,7 +127,7 @@ protected:
         RunSeconds(12.0);
     }
 
-    std::shared_ptr<ChestValues> values;
+    std::shared_ptr<FakeRemoteValues> values;
     std::shared_ptr<FakeRewardedVideo> video;
     ThemeManager* manager = nullptr;
     int completed = 0;
@@ -262,7 +241,7 @@ TEST_F(UIChestTest, ATouchDuringTheWaitShowsTheChestAtOnce) {
 TEST_F(UIChestTest, ZeroOrMissingThresholdsFillTheBarInsteadOfFailing) {
     manager->packs[1]->Unlock();
     DataStorage::SetFloat(UIChest::KEY_PROGRESS, 0.3f, false);
-    values->scoreForChests = "0";
+    values->strings["scoreForChests"] = "0";
     UIChest* chest = Build();
     ASSERT_EQ(chest->scoresForChests, (std::vector<int>{0}));
     ShowAndSettle(chest, 10);
