@@ -69,6 +69,24 @@ std::vector<int> SegmentLayers(const app::SegmentDefinition& segment, const app:
     return layers;
 }
 
+// The figures of a segment that stand, directly or through other standing figures, on
+// the cells of `ground` (a quadrant mask) under its lowest layer.
+std::set<size_t> FiguresHeldUp(const std::map<std::pair<int, int>, size_t>& owners, int ground) {
+    std::set<size_t> held;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [cell, owner] : owners) {
+            if (held.count(owner)) continue;
+            const auto [level, quadrant] = cell;
+            auto below = owners.find({level - 1, quadrant});
+            const bool onGround = level == 0 && (ground & (1 << quadrant)) != 0;
+            const bool onFigure = below != owners.end() && below->second != owner && held.count(below->second);
+            if (onGround || onFigure) grew = held.insert(owner).second || grew;
+        }
+    }
+    return held;
+}
+
 // Quadrant masks that one layer of some figure covers in some orientation.
 std::set<int> LayerFootprints(const app::FigureDefinitions& figures) {
     std::set<int> footprints;
@@ -143,13 +161,8 @@ TEST(SceneData, SegmentFiguresRestOnTheFloorOrOnAnotherFigure) {
     for (const auto& segment : ShippedSegments()) {
         std::map<std::pair<int, int>, size_t> owners;
         SegmentLayers(segment, figures, &owners);
-        std::set<size_t> supported;
-        for (const auto& [cell, owner] : owners) {
-            const auto [level, quadrant] = cell;
-            auto below = owners.find({level - 1, quadrant});
-            if (level == 0 || (below != owners.end() && below->second != owner)) supported.insert(owner);
-        }
-        EXPECT_EQ(supported.size(), segment.figures.size()) << segment.name << " has a figure hanging in the air";
+        EXPECT_EQ(FiguresHeldUp(owners, kAllQuadrants).size(), segment.figures.size())
+            << segment.name << " has a figure hanging in the air";
         EXPECT_NE(owners.count({segment.height - 1, 0}) + owners.count({segment.height - 1, 1}) +
                       owners.count({segment.height - 1, 2}) + owners.count({segment.height - 1, 3}),
                   0u)
@@ -167,21 +180,9 @@ TEST(SceneData, EverySegmentStandsOnEveryOtherWithoutAFigureDropping) {
         std::map<std::pair<int, int>, size_t> owners;
         SegmentLayers(upper, figures, &owners);
         for (const auto& lower : segments) {
-            const int lowerTop = SegmentLayers(lower, figures).back();
-            std::set<size_t> supported;
-            for (bool grew = true; grew;) {
-                grew = false;
-                for (const auto& [cell, owner] : owners) {
-                    if (supported.count(owner)) continue;
-                    const auto [level, quadrant] = cell;
-                    auto below = owners.find({level - 1, quadrant});
-                    const bool onLower = level == 0 && (lowerTop & (1 << quadrant)) != 0;
-                    const bool onFigure = below != owners.end() && below->second != owner && supported.count(below->second);
-                    if (onLower || onFigure) grew = supported.insert(owner).second;
-                }
-            }
-            EXPECT_EQ(supported.size(), upper.figures.size())
-                << upper.name << " over " << lower.name << ": " << upper.figures.size() - supported.size()
+            const size_t supported = FiguresHeldUp(owners, SegmentLayers(lower, figures).back()).size();
+            EXPECT_EQ(supported, upper.figures.size())
+                << upper.name << " over " << lower.name << ": " << upper.figures.size() - supported
                 << " figure(s) would drop into the lower segment";
         }
     }
