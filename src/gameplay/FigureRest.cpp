@@ -191,11 +191,9 @@ void Figure::NoteMoveBetweenSteps() {
 
 void Figure::MoveLocally(const engine::Vector3& position) {
     engine::Transform& t = *transform();
-    if (t.localPosition() == position) {
-        // Resting on the floor sets the same place every step; that changes nothing.
-        t.SetLocalPosition(position);
-        return;
-    }
+    // Resting on the floor asks for the same place every step; setting it again would
+    // only mark the figure's subtree changed for every collider and renderer below it.
+    if (t.localPosition() == position) return;
     stepRepeats_ = false;
     const Region before = Occupied();
     t.SetLocalPosition(position);
