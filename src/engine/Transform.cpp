@@ -55,17 +55,52 @@ void Transform::BecomeClean() const {
 // pose on the way costs one walk up the chain instead of two.
 uint64_t Transform::worldStamp() const { return UpdateWorld(); }
 
+std::optional<uint64_t> Transform::StampWithin(const Transform& ancestor) const {
+    uint64_t stamp = 0;
+    for (const Transform* link = this; link; link = link->parent_) {
+        if (link == &ancestor) return stamp;
+        stamp = std::max(stamp, link->ownStamp_);
+    }
+    return std::nullopt;
+}
+
+const Matrix4x4& Transform::localMatrix() const {
+    if (localMatrixDirty_) {
+        localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localMatrixDirty_ = false;
+    }
+    return localMatrix_;
+}
+
+// Built from the top down, in the order the world matrix is.
+Matrix4x4 Transform::MatrixWithin(const Transform& ancestor) const {
+    if (this == &ancestor) return Matrix4x4::identity();
+    ENGINE_ASSERT(parent_, "MatrixWithin needs an ancestor of this transform");
+    if (parent_ == &ancestor) return localMatrix();
+    return parent_->MatrixWithin(ancestor) * localMatrix();
+}
+
+Quaternion Transform::RotationWithin(const Transform& ancestor) const {
+    if (this == &ancestor) return Quaternion::identity();
+    ENGINE_ASSERT(parent_, "RotationWithin needs an ancestor of this transform");
+    if (parent_ == &ancestor) return localRotation_;
+    return Quaternion::Normalize(parent_->RotationWithin(ancestor) * localRotation_);
+}
+
+Vector3 Transform::ScaleWithin(const Transform& ancestor) const {
+    if (this == &ancestor) return Vector3::one();
+    ENGINE_ASSERT(parent_, "ScaleWithin needs an ancestor of this transform");
+    if (parent_ == &ancestor) return localScale_;
+    return Vector3::Scale(parent_->ScaleWithin(ancestor), localScale_);
+}
+
 uint64_t Transform::UpdateWorld() const {
     if (!worldDirty_) return computedStamp_;
     uint64_t stamp = ownStamp_;
     if (parent_) stamp = std::max(stamp, parent_->UpdateWorld());
     BecomeClean();
     if (stamp == computedStamp_) return stamp;
-    if (localMatrixDirty_) {
-        localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        localMatrixDirty_ = false;
-    }
-    const Matrix4x4& local = localMatrix_;
+    const Matrix4x4& local = localMatrix();
     if (parent_) {
         localToWorld_ = parent_->localToWorld_ * local;
         worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);

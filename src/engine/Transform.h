@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,22 @@ public:
     uint64_t worldStamp() const;
     // Increases on any transform change anywhere.
     static uint64_t GlobalChangeCount();
+
+    // Poses within an ancestor, for systems that keep a moving subtree (a tower that
+    // turns and rises) in that ancestor's frame: there they change only when something
+    // between the two moves, however the ancestor itself moves.
+    // The largest own stamp from this transform up to, not including, `ancestor`
+    // (0 for the ancestor itself), or std::nullopt when `ancestor` is not above it.
+    // It changes whenever the pose within `ancestor` may have changed, a new parent
+    // on the way included.
+    std::optional<uint64_t> StampWithin(const Transform& ancestor) const;
+    // The product of the local matrices from just below `ancestor` down to this one
+    // (the identity for the ancestor itself); `ancestor` must be this or above it.
+    Matrix4x4 MatrixWithin(const Transform& ancestor) const;
+    Quaternion RotationWithin(const Transform& ancestor) const;
+    // Exact for hierarchies without skew, like lossyScale.
+    Vector3 ScaleWithin(const Transform& ancestor) const;
+    const Matrix4x4& localMatrix() const;
 
 private:
     friend class World;

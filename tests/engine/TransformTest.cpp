@@ -191,5 +191,39 @@ TEST_F(TransformTest, ChildrenReadOnlySometimesStillFollowTheirParents) {
     EXPECT_EQ(leaf->position(), Vector3(0, 6, 0)) << "no longer under root";
 }
 
+// A subtree kept in its ancestor's frame: the pose within it composes the links below
+// the ancestor, and its stamp ignores the ancestor's own moves but not a new parent.
+TEST_F(TransformTest, PosesWithinAnAncestorIgnoreTheAncestorsOwnMoves) {
+    Transform* space = Make("space");
+    Transform* figure = Make("figure", space);
+    Transform* brick = Make("brick", figure);
+    Transform* elsewhere = Make("elsewhere");
+    space->SetLocalPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 37, 0));
+    figure->SetLocalPositionAndRotation({0.1f, 0.4f, -0.1f}, Quaternion::Euler(0, 90, 0));
+    figure->SetLocalScale({2, 2, 2});
+    brick->SetLocalPositionAndRotation({0.2f, 0, 0}, Quaternion::Euler(90, 0, 0));
+
+    const Matrix4x4 within = brick->MatrixWithin(*space);
+    const Vector3 point{0.05f, -0.1f, 0.07f};
+    ExpectNear(space->TransformPoint(within.MultiplyPoint(point)), brick->TransformPoint(point));
+    ExpectSameRotation(space->rotation() * brick->RotationWithin(*space), brick->rotation());
+    ExpectNear(brick->ScaleWithin(*space), {2, 2, 2});
+    ExpectNear(space->ScaleWithin(*space), Vector3::one());
+
+    const uint64_t before = *brick->StampWithin(*space);
+    EXPECT_EQ(space->StampWithin(*space), 0u);
+    EXPECT_FALSE(brick->StampWithin(*elsewhere).has_value());
+    space->Translate({0, 0.5f, 0});
+    space->Rotate({0, 10, 0});
+    EXPECT_EQ(*brick->StampWithin(*space), before) << "the ancestor's own moves are not moves within it";
+    figure->Translate({0, -0.2f, 0});
+    const uint64_t fallen = *brick->StampWithin(*space);
+    EXPECT_GT(fallen, before);
+    brick->SetParent(elsewhere);
+    EXPECT_FALSE(brick->StampWithin(*space).has_value());
+    brick->SetParent(figure);
+    EXPECT_GT(*brick->StampWithin(*space), fallen);
+}
+
 }  // namespace
 }  // namespace engine
