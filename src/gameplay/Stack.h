@@ -6,6 +6,8 @@
 
 // A segment of pre-built tower. Its floor's world height is the bottom of the tower;
 // the floor's collider is tagged "Quad", which is how a falling figure knows it.
+// While enabled it is the frame physics and drawing keep the tower in, so the tower
+// turning and rising moves one frame instead of every brick.
 class Stack : public engine::Component {
 public:
     static constexpr const char* FLOOR_TAG = "Quad";
@@ -13,4 +15,9 @@ public:
     // The segment's height, the unit in which the levels mode measures the tower.
     int height = 0;
     engine::Handle<engine::GameObject> floor;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
 };
