@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/ReferenceFrame.h"
 #include "engine/ScriptedPlatform.h"
 #include "engine/Transform.h"
 #include "render/MeshBuilder.h"
@@ -95,74 +96,98 @@ void BM_PrepareStillTower(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareStillTower)->Unit(benchmark::kMicrosecond);
 
-// The game's scene shape through the render system: a turning container holding
-// figures of four bricks, each brick a visual without a pose of its own holding a cube
-// and its 29 outline pieces, which follow the cube.
+// The game's scene shape through the render system: a turning container holding the
+// stack, which rises and holds figures of four bricks, each brick a visual without a
+// pose of its own holding a cube and its 29 outline pieces, which follow the cube. One
+// more figure hovers under the container, as the active one does. The stack may be
+// announced as the reference frame, as the game's Stack component does.
 class SceneTower {
 public:
-    explicit SceneTower(int figures) : engine_(std::make_unique<engine::ScriptedPlatform>()) {
+    SceneTower(int figures, bool announced) : engine_(std::make_unique<engine::ScriptedPlatform>()) {
         system_ = std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540, 960);
         engine_.AddSystem(*system_);
         engine::GameObject* eye = engine::GameObject::Create("Camera");
         eye->transform()->SetLocalPositionAndRotation({0, 6, -12}, Quaternion::Euler(20, 0, 0));
         eye->AddComponent<render::CameraComponent>()->orthographicSize = 3.4f;
         container_ = engine::GameObject::Create("Container")->transform();
+        stack_ = engine::GameObject::Create("Stack", container_)->transform();
         other_ = engine::GameObject::Create("Elsewhere")->transform();
-        auto cube = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.2f, 0.2f}));
-        auto bar = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.01f, 0.01f}));
-        auto material = render::Material::Create({0.9f, 0.4f, 0.3f});
         for (int f = 0; f < figures; ++f) {
-            engine::Transform* figure = engine::GameObject::Create("Figure", container_)->transform();
-            figure->SetLocalPositionAndRotation({(f % 2) * 0.2f - 0.1f, (f / 4) * 0.2f, ((f / 2) % 2) * 0.2f - 0.1f},
-                                                Quaternion::Euler(0, 90.0f * (f % 4), 0));
-            for (int b = 0; b < 4; ++b) {
-                engine::Transform* brick = engine::GameObject::Create("Brick", figure)->transform();
-                brick->SetLocalPosition({0.2f * (b % 2), 0, 0.2f * (b / 2)});
-                engine::GameObject* visual = engine::GameObject::Create("Visual", brick);
-                auto* body = engine::GameObject::Create("Cube", visual->transform())
-                                 ->AddComponent<render::MeshRenderer>(cube, material);
-                for (int p = 0; p < 29; ++p) {
-                    engine::GameObject::Create("Piece", visual->transform())
-                        ->AddComponent<render::MeshRenderer>(bar, material)
-                        ->FollowPoseOf(body);
-                }
-            }
+            AddFigure(stack_, {(f % 2) * 0.2f - 0.1f, (f / 4) * 0.2f, ((f / 2) % 2) * 0.2f - 0.1f}, 90.0f * (f % 4));
         }
+        AddFigure(container_, {0, (figures / 4) * 0.2f + 1.0f, 0}, 0);
+        if (announced) engine::ReferenceFrame::Announce(*stack_);
         engine_.Tick(1.0 / 60.0);
     }
+    ~SceneTower() { engine::ReferenceFrame::Withdraw(*stack_); }
 
-    void Turn(float degrees) { container_->SetLocalEulerAngles({0, degrees, 0}); }
+    // The tower as the game moves it: the container turns, the stack rises (here by a
+    // saw tooth, so the view keeps showing the same share of it however long it runs).
+    void TurnAndRise(float degrees, float height) {
+        container_->SetLocalEulerAngles({0, degrees, 0});
+        stack_->SetLocalPosition({0, height, 0});
+    }
     // Something outside the tower moves, so the frame cannot be skipped as a whole.
     void NudgeElsewhere(float x) { other_->SetLocalPosition({x, 0, 0}); }
     void Render() { system_->OnRender(); }
     const render::FrameStats& lastFrame() { return system_->renderer().lastFrame(); }
     size_t renderers() { return system_->world().rendererCount(); }
+    uint64_t matrixWrites() { return system_->world().matrixWrites(); }
 
 private:
+    void AddFigure(engine::Transform* parent, const Vector3& at, float turn) {
+        engine::Transform* figure = engine::GameObject::Create("Figure", parent)->transform();
+        figure->SetLocalPositionAndRotation(at, Quaternion::Euler(0, turn, 0));
+        for (int b = 0; b < 4; ++b) {
+            engine::Transform* brick = engine::GameObject::Create("Brick", figure)->transform();
+            brick->SetLocalPosition({0.2f * (b % 2), 0, 0.2f * (b / 2)});
+            engine::GameObject* visual = engine::GameObject::Create("Visual", brick);
+            auto* body = engine::GameObject::Create("Cube", visual->transform())
+                             ->AddComponent<render::MeshRenderer>(cube_, material_);
+            for (int p = 0; p < 29; ++p) {
+                engine::GameObject::Create("Piece", visual->transform())
+                    ->AddComponent<render::MeshRenderer>(bar_, material_)
+                    ->FollowPoseOf(body);
+            }
+        }
+    }
+
     engine::Engine engine_;
     std::unique_ptr<render::RenderSystem> system_;
+    render::MeshPtr cube_ = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.2f, 0.2f}));
+    render::MeshPtr bar_ = std::make_shared<const render::Mesh>(render::MeshBuilder::Box({0.2f, 0.01f, 0.01f}));
+    render::MaterialPtr material_ = render::Material::Create({0.9f, 0.4f, 0.3f});
     engine::Transform* container_ = nullptr;
+    engine::Transform* stack_ = nullptr;
     engine::Transform* other_ = nullptr;
 };
 
-// One frame's render work for a tower turning 10 degrees a second, at 60 frames a second.
+// One frame's render work for a tower turning 10 degrees a second and rising, at 60
+// frames a second. Arguments: figures in the stack; whether the stack is announced.
 void BM_SceneTowerTurning(benchmark::State& state) {
-    SceneTower tower(static_cast<int>(state.range(0)));
+    SceneTower tower(static_cast<int>(state.range(0)), state.range(1) != 0);
     float angle = 0;
+    int frame = 0;
+    const uint64_t writes = tower.matrixWrites();
     for (auto _ : state) {
         angle += 10.0f / 60.0f;
-        tower.Turn(angle);
+        tower.TurnAndRise(angle, 0.01f * static_cast<float>(++frame % 60));
         tower.Render();
         benchmark::DoNotOptimize(tower.lastFrame().instances);
     }
     state.counters["visible"] = tower.lastFrame().instances;
     state.counters["renderers"] = static_cast<double>(tower.renderers());
+    state.counters["pushed/frame"] =
+        static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SceneTowerTurning)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneTowerTurning)
+    ->ArgNames({"figures", "framed"})
+    ->ArgsProduct({{50, 200}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same tower standing still while something else in the scene moves.
 void BM_SceneTowerStill(benchmark::State& state) {
-    SceneTower tower(static_cast<int>(state.range(0)));
+    SceneTower tower(static_cast<int>(state.range(0)), state.range(1) != 0);
     float x = 0;
     for (auto _ : state) {
         tower.NudgeElsewhere(x += 0.01f);
@@ -170,7 +195,10 @@ void BM_SceneTowerStill(benchmark::State& state) {
         benchmark::DoNotOptimize(tower.lastFrame().instances);
     }
 }
-BENCHMARK(BM_SceneTowerStill)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneTowerStill)
+    ->ArgNames({"figures", "framed"})
+    ->ArgsProduct({{50, 200}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

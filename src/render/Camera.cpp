@@ -32,21 +32,29 @@ Matrix4x4 Camera::Projection() const {
     return p;
 }
 
-CullVolume::CullVolume(const Camera& camera) : worldToCamera_(camera.WorldToCamera()) {
+CullVolume::CullVolume(const Camera& camera) : CullVolume(camera, Matrix4x4::identity()) {}
+
+// The frame's inverse is taken once per volume, never per box.
+CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld) : frameToCamera_(camera.WorldToCamera()) {
     local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
     local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
-    Matrix4x4 cameraToWorld = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
-    worldBounds_ = local_.Transformed(cameraToWorld);
+    Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
+    static const Matrix4x4 identity;
+    if (frameToWorld.m != identity.m) {
+        frameToCamera_ = frameToCamera_ * frameToWorld;
+        cameraToFrame = frameToWorld.Inverse() * cameraToFrame;
+    }
+    frameBounds_ = local_.Transformed(cameraToFrame);
 }
 
-bool CullVolume::Touches(const Bounds& world) const {
-    // Separating axes: the camera's three axes and the world's three. The
+bool CullVolume::Touches(const Bounds& box) const {
+    // Separating axes: the camera's three axes and the frame's three. The
     // remaining edge-pair axes are skipped, which can only keep a box visible.
-    // The world axes go first: they need no transform of the box.
+    // The frame's axes go first: they need no transform of the box.
     for (int i = 0; i < 3; ++i)
-        if (std::fabs(world.center[i] - worldBounds_.center[i]) > world.extents[i] + worldBounds_.extents[i])
+        if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i])
             return false;
-    Bounds local = world.Transformed(worldToCamera_);
+    Bounds local = box.Transformed(frameToCamera_);
     for (int i = 0; i < 3; ++i)
         if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
     return true;

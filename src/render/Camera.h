@@ -16,17 +16,21 @@ namespace render {
 // width follows from the aspect, which the back end sets from the viewport.
 struct Camera;
 
-// A camera's view volume prepared for many box tests in a row.
+// A camera's view volume prepared for many box tests in a row, in the world or in a
+// rigid frame placed in the world: boxes kept in a moving frame are then tested where
+// they are, and only the volume is carried into the frame.
 class CullVolume {
 public:
     explicit CullVolume(const Camera& camera);
-    // Whether a world box touches the volume (inside or partly inside).
-    bool Touches(const Bounds& world) const;
+    // frameToWorld must be rigid (rotation and translation only).
+    CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld);
+    // Whether a box given in the volume's frame touches it (inside or partly inside).
+    bool Touches(const Bounds& box) const;
 
 private:
-    engine::Matrix4x4 worldToCamera_;
-    Bounds local_;        // the volume in the camera's frame
-    Bounds worldBounds_;  // the volume's axis-aligned box in the world
+    engine::Matrix4x4 frameToCamera_;
+    Bounds local_;       // the volume in the camera's frame
+    Bounds frameBounds_; // the volume's axis-aligned box in the frame
 };
 
 struct Camera {

@@ -7,6 +7,8 @@ namespace render {
 
 namespace {
 
+const engine::Matrix4x4 kIdentity;
+
 PipelineKey KeyOf(const Material& material) {
     return {material.lit(), material.transparent(), material.texture() ? material.texture()->id() : 0,
             material.renderQueue()};
@@ -29,7 +31,7 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     // its follower list's storage.
     Slot& slot = slots_[index];
     slot.matrix = engine::Matrix4x4::identity();
-    slot.worldBounds = {};
+    slot.frameBounds = {};
     slot.batch = UINT32_MAX;
     slot.indexInBatch = 0;
     slot.layer = 0;
@@ -43,6 +45,7 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     slot.alive = true;
     slot.mesh = std::move(mesh);
     slot.material = std::move(material);
+    AddLeader(index);
     Join(index);
     MarkDirty(index);
     ++liveCount_;
@@ -53,6 +56,7 @@ void RenderWorld::Destroy(RendererId id) {
     Slot* slot = Find(id);
     if (!slot) return;
     Unlink(id.index);
+    if (!slot->following) RemoveLeader(id.index);
     // Followers keep following a leader that is gone: they hide until given another.
     for (uint32_t index : slot->followers) {
         slots_[index].leader = UINT32_MAX;
@@ -90,10 +94,18 @@ void RenderWorld::MarkDirty(uint32_t index) {
     }
 }
 
-void RenderWorld::SetMatrix(RendererId id, const engine::Matrix4x4& localToWorld) {
+void RenderWorld::SetFrame(const engine::Matrix4x4& frameToWorld) {
+    if (frameToWorld.m == frameToWorld_.m) return;
+    frameToWorld_ = frameToWorld;
+    frameIsWorld_ = frameToWorld.m == kIdentity.m;
+    frameMoved_ = true;
+}
+
+void RenderWorld::SetMatrix(RendererId id, const engine::Matrix4x4& localToFrame) {
     Slot* slot = Find(id);
     if (!slot) return;
-    slot->matrix = localToWorld;
+    slot->matrix = localToFrame;
+    ++matrixWrites_;
     MarkDirty(id.index);
 }
 
@@ -134,9 +146,9 @@ void RenderWorld::Follow(RendererId follower, RendererId leader, const engine::M
     Slot* slot = Find(follower);
     if (!slot) return;
     Unlink(follower.index);
+    if (!slot->following) RemoveLeader(follower.index);
     slot->following = true;
-    static const engine::Matrix4x4 identity;
-    slot->offsetIsIdentity = offset.m == identity.m;
+    slot->offsetIsIdentity = offset.m == kIdentity.m;
     if (!slot->offsetIsIdentity) slot->offset = offset;
     if (Slot* leading = Find(leader)) {
         assert(!leading->following && leader.index != follower.index &&
@@ -152,6 +164,7 @@ void RenderWorld::StopFollowing(RendererId follower) {
     if (!slot || !slot->following) return;
     Unlink(follower.index);
     slot->following = false;
+    AddLeader(follower.index);
     MarkDirty(follower.index);
 }
 
@@ -162,10 +175,28 @@ void RenderWorld::Unlink(uint32_t follower) {
     slot.leader = UINT32_MAX;
 }
 
+void RenderWorld::AddLeader(uint32_t index) {
+    slots_[index].indexInLeaders = static_cast<uint32_t>(leaders_.size());
+    leaders_.push_back(index);
+}
+
+void RenderWorld::RemoveLeader(uint32_t index) {
+    const uint32_t place = slots_[index].indexInLeaders;
+    assert(place < leaders_.size() && leaders_[place] == index && "only a listed leader can leave the list");
+    leaders_[place] = leaders_.back();
+    slots_[leaders_[place]].indexInLeaders = place;
+    leaders_.pop_back();
+    slots_[index].indexInLeaders = UINT32_MAX;
+}
+
 engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
     if (!slot.following || slot.leader == UINT32_MAX) return slot.matrix;
     const engine::Matrix4x4& leader = slots_[slot.leader].matrix;
     return slot.offsetIsIdentity ? leader : leader * slot.offset;
+}
+
+engine::Matrix4x4 RenderWorld::WorldMatrixOf(const Slot& slot) const {
+    return frameIsWorld_ ? MatrixOf(slot) : frameToWorld_ * MatrixOf(slot);
 }
 
 bool RenderWorld::IsVisible(RendererId id) const {
@@ -176,8 +207,8 @@ bool RenderWorld::IsVisible(RendererId id) const {
 Bounds RenderWorld::WorldBounds(RendererId id) const {
     const Slot* slot = Find(id);
     if (!slot) return {};
-    if (slot->following) return slot->mesh->bounds().Transformed(MatrixOf(*slot));
-    return slot->boundsDirty ? slot->mesh->bounds().Transformed(slot->matrix) : slot->worldBounds;
+    if (slot->following || !frameIsWorld_) return slot->mesh->bounds().Transformed(WorldMatrixOf(*slot));
+    return slot->boundsDirty ? slot->mesh->bounds().Transformed(slot->matrix) : slot->frameBounds;
 }
 
 const MaterialPtr* RenderWorld::GetMaterial(RendererId id) const {
@@ -229,10 +260,10 @@ void RenderWorld::Leave(uint32_t index) {
 
 bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const {
     if (slot.boundsDirty) {
-        slot.worldBounds = slot.mesh->bounds().Transformed(slot.matrix);
+        slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
         slot.boundsDirty = false;
     }
-    return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.worldBounds);
+    return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.frameBounds);
 }
 
 bool RenderWorld::FollowerVisible(const Slot& follower, const Camera& camera) const {
@@ -274,7 +305,7 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
     batch.instances.clear();
     for (uint32_t member : batch.members) {
         const Slot& slot = slots_[member];
-        if (slot.visible) batch.instances.push_back({MatrixOf(slot), slot.material->color()});
+        if (slot.visible) batch.instances.push_back({WorldMatrixOf(slot), slot.material->color()});
     }
     assert(batch.instances.size() == batch.visibleCount && "a batch's visible count must match its members");
     if (batch.pipeline.transparent) {
@@ -305,6 +336,24 @@ void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
     }
 }
 
+// The frame moved under a still camera: every leader meets the volume somewhere else in
+// the frame, but a follower takes nothing new unless its leader's visibility or its own
+// state changed.
+void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
+    for (uint32_t index : leaders_) {
+        Slot& slot = slots_[index];
+        const bool wasVisible = slot.visible;
+        bool visible = Cull(slot, camera, volume);
+        ++stats_.renderersCulled;
+        SetVisible(slot, visible, slot.queued);
+        if (visible != wasVisible || slot.queued) UpdateFollowers(slot, camera, slot.queued);
+    }
+    for (uint32_t index : dirty_) {
+        Slot& slot = slots_[index];
+        if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);
+    }
+}
+
 void RenderWorld::CullChanged(const Camera& camera, const CullVolume& volume) {
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
@@ -330,8 +379,9 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
         purpose_ = purpose;
     }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
-    CullVolume volume(camera);
+    CullVolume volume = frameIsWorld_ ? CullVolume(camera) : CullVolume(camera, frameToWorld_);
     if (cameraChanged) CullAll(camera, volume);
+    else if (frameMoved_) CullLeaders(camera, volume);
     else CullChanged(camera, volume);
     for (uint32_t index : dirty_) slots_[index].queued = false;
     dirty_.clear();
@@ -342,10 +392,13 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
         RefreshMaterialVersions(batch);
         // Depth order of transparent instances depends on the view.
         if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
+        // Every drawn instance's world matrix moved with the frame.
+        if (frameMoved_ && batch.visibleCount > 0) batch.dirty = true;
         if (batch.dirty && purpose_ == PrepareFor::Drawing) Rebuild(batch, camera.forward());
         stats_.visibleRenderers += batch.visibleCount;
         if (batch.visibleCount > 0) ++stats_.nonEmptyBatches;
     }
+    frameMoved_ = false;
     if (drawOrderDirty_) SortDrawOrder();
 }
 

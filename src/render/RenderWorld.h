@@ -40,6 +40,10 @@ struct PrepareStats {
 // The retained set of mesh renderers. Components create a renderer once, then
 // push matrix, material and enabled changes; Prepare culls against a camera and
 // rebuilds only the batches whose members changed.
+// Renderer matrices are given in a rigid frame placed in the world (the world itself
+// unless told otherwise): a tower kept in its own frame keeps its matrices and bounds
+// while the frame turns and rises, and culling carries the view volume into the frame
+// once instead of every renderer into the world.
 class RenderWorld {
 public:
     RendererId CreateRenderer(MeshPtr mesh, MaterialPtr material);
@@ -47,7 +51,11 @@ public:
     void Destroy(RendererId id);
     bool IsAlive(RendererId id) const;
 
-    void SetMatrix(RendererId id, const engine::Matrix4x4& localToWorld);
+    // Where the frame lies in the world; it must be rigid. Renderers keep their matrices.
+    void SetFrame(const engine::Matrix4x4& frameToWorld);
+    const engine::Matrix4x4& frame() const { return frameToWorld_; }
+
+    void SetMatrix(RendererId id, const engine::Matrix4x4& localToFrame);
     void SetMaterial(RendererId id, MaterialPtr material);
     void SetMesh(RendererId id, MeshPtr mesh);
     void SetEnabled(RendererId id, bool enabled);
@@ -61,6 +69,7 @@ public:
 
     // Result of the last Prepare; false for a disabled or stale renderer.
     bool IsVisible(RendererId id) const;
+    // In the world, wherever the frame is.
     Bounds WorldBounds(RendererId id) const;
     const MaterialPtr* GetMaterial(RendererId id) const;
 
@@ -69,6 +78,8 @@ public:
     const std::vector<RenderBatch*>& DrawOrder() const { return drawOrder_; }
     const PrepareStats& lastPrepare() const { return stats_; }
     size_t rendererCount() const { return liveCount_; }
+    // SetMatrix calls on live renderers so far: what keeping renderers in a frame saves.
+    uint64_t matrixWrites() const { return matrixWrites_; }
 
     Lighting lighting;
 
@@ -76,8 +87,8 @@ private:
     struct Slot {
         MeshPtr mesh;
         MaterialPtr material;
-        engine::Matrix4x4 matrix;
-        Bounds worldBounds;
+        engine::Matrix4x4 matrix;  // in the frame
+        Bounds frameBounds;
         uint32_t generation = 0;
         uint32_t batch = UINT32_MAX;
         uint32_t indexInBatch = 0;
@@ -90,6 +101,7 @@ private:
         bool following = false;
         bool offsetIsIdentity = true;
         uint32_t leader = UINT32_MAX;  // slot index while following a live leader
+        uint32_t indexInLeaders = UINT32_MAX;  // place in leaders_ while alive and not following
         engine::Matrix4x4 offset;
         std::vector<uint32_t> followers;
     };
@@ -105,16 +117,23 @@ private:
     void SetVisible(Slot& slot, bool visible, bool moved);
     void UpdateFollowers(const Slot& leader, const Camera& camera, bool moved);
     void Unlink(uint32_t follower);
+    void AddLeader(uint32_t index);
+    void RemoveLeader(uint32_t index);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
     void CullAll(const Camera& camera, const CullVolume& volume);
+    void CullLeaders(const Camera& camera, const CullVolume& volume);
     void CullChanged(const Camera& camera, const CullVolume& volume);
     void RefreshMaterialVersions(RenderBatch& batch);
     void Rebuild(RenderBatch& batch, const engine::Vector3& viewDirection);
+    engine::Matrix4x4 WorldMatrixOf(const Slot& slot) const;
     void SortDrawOrder();
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;
+    // Live slots drawn at their own matrix, so a moving frame tests them without a
+    // walk over every follower's slot.
+    std::vector<uint32_t> leaders_;
     std::vector<RenderBatch> batches_;
     std::map<BatchKey, uint32_t> batchIndex_;
     std::vector<RenderBatch*> drawOrder_;
@@ -124,6 +143,10 @@ private:
     Camera lastCamera_;
     size_t liveCount_ = 0;
     PrepareStats stats_;
+    engine::Matrix4x4 frameToWorld_;
+    bool frameIsWorld_ = true;
+    bool frameMoved_ = false;  // since the last Prepare
+    uint64_t matrixWrites_ = 0;
 };
 
 }  // namespace render

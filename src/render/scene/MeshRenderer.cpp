@@ -1,6 +1,7 @@
 #include "render/scene/MeshRenderer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/Assert.h"
 #include "engine/Transform.h"
@@ -18,6 +19,11 @@ engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transf
         return engine::Matrix4x4::identity();
     }
     return leader.worldToLocalMatrix() * self.localToWorldMatrix();
+}
+
+// Kept out of line: the still renderers' early return then needs no room for a matrix.
+[[gnu::noinline]] engine::Matrix4x4 InFrame(const PoseFrame& frame, const engine::Matrix4x4& localToWorld) {
+    return frame.worldToFrame * localToWorld;
 }
 
 }  // namespace
@@ -111,7 +117,7 @@ void MeshRenderer::Attach() {
         LinkToLeader(world);
     } else {
         posePushed_ = false;
-        PushPose(world);
+        PushPose(world, system->poseFrame());
         system->Register(*this);
     }
     for (MeshRenderer* follower : followers_) {
@@ -139,34 +145,73 @@ void MeshRenderer::BecomeIndependent() {
     if (!system || !id_.valid()) return;
     system->world().StopFollowing(id_);
     posePushed_ = false;
-    PushPose(system->world());
+    PushPose(system->world(), system->poseFrame());
     system->Register(*this);
+}
+
+void MeshRenderer::PushPose(RenderWorld& world, const PoseFrame& frame) {
+    PushPose(world, engine::Transform::GlobalChangeCount(), frame);
+}
+
+void MeshRenderer::PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
+    if (frame.transform) {
+        if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
+            PushPoseWithin(world, now, *stamp, frame);
+            return;
+        }
+    }
+    PushWorldPose(world, now, frame);
+}
+
+// Under the frame only what lies between the two moves the pose within it: a tower
+// turning and rising leaves its still bricks' matrices as they were, and no world
+// matrix is ever computed for them. Every change takes a stamp above the change count
+// of its moment, so a stamp no greater than the count when the pose was pushed means
+// nothing on the way up to the frame has changed since.
+void MeshRenderer::PushPoseWithin(RenderWorld& world, uint64_t now, uint64_t stampWithin, const PoseFrame& frame) {
+    if (posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch && stampWithin <= poseKnownAt_) return;
+    poseKnownAt_ = now;
+    posePushed_ = true;
+    pushedWithinFrame_ = true;
+    pushedEpoch_ = frame.epoch;
+    world.SetMatrix(id_, MatrixWithin(*frame.transform));
+}
+
+// The pose chain skips holders without a pose of their own, but may climb to the frame
+// or past it; then the renderer's own links are multiplied.
+engine::Matrix4x4 MeshRenderer::MatrixWithin(const engine::Transform& frame) {
+    const engine::Transform& self = *transform();
+    const engine::Transform& source = poseChain_.Source(self);
+    for (const engine::Transform* link = &self; link != &source; link = link->parent())
+        if (link == &frame) return self.MatrixWithin(frame);
+    return source.MatrixWithin(frame);
 }
 
 // Reading the own world matrix is cheapest while it stays computed (a still tower);
 // reading it through the pose chain is cheapest while an ancestor moves every frame (a
 // turning tower), as the holders' world values are then never computed. A renderer
 // reads its own until it moves, and through the chain until it stands still a frame.
-void MeshRenderer::PushPose(RenderWorld& world) { PushPose(world, engine::Transform::GlobalChangeCount()); }
-
-// Every change takes a stamp above the change count of its moment, so a world stamp no
-// greater than the count when the pushed matrix was last known right means nothing on
-// the way up has changed since.
-void MeshRenderer::PushPose(RenderWorld& world, uint64_t now) {
+// Outside a frame that moved, a still world pose is still pushed again, carried into
+// the frame's new place.
+void MeshRenderer::PushWorldPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
     const engine::Transform& self = *transform();
     const engine::Transform& source = readOwnPose_ ? self : poseChain_.Source(self);
+    const bool sameFrame = posePushed_ && !pushedWithinFrame_ && pushedEpoch_ == frame.epoch;
     // Through the chain, another source (a holder above took or lost a pose) says
     // nothing about the holders in between, so it counts as a change.
-    const bool unchanged = posePushed_ && source.worldStamp() <= poseKnownAt_ &&
-                           (readOwnPose_ || &source == poseSource_);
+    const bool still = sameFrame && source.worldStamp() <= poseKnownAt_ && (readOwnPose_ || &source == poseSource_);
+    const bool unchanged = still && !frame.moved;
     // Still and read from its own world: what was known stays true, and nothing is written.
     if (unchanged && readOwnPose_) return;
     poseKnownAt_ = now;
     poseSource_ = &source;
-    readOwnPose_ = unchanged;
+    readOwnPose_ = still;
     if (unchanged) return;
     posePushed_ = true;
-    world.SetMatrix(id_, source.localToWorldMatrix());
+    pushedWithinFrame_ = false;
+    pushedEpoch_ = frame.epoch;
+    if (frame.transform) world.SetMatrix(id_, InFrame(frame, source.localToWorldMatrix()));
+    else world.SetMatrix(id_, source.localToWorldMatrix());
 }
 
 }  // namespace render

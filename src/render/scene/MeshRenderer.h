@@ -11,6 +11,7 @@
 #include "render/Mesh.h"
 #include "render/RenderWorld.h"
 #include "render/scene/PoseChain.h"
+#include "render/scene/PoseFrame.h"
 
 namespace render {
 
@@ -33,6 +34,8 @@ public:
     bool isVisible() const;
     // World bounds of the mesh at the current pose.
     Bounds bounds() const;
+    // Its slot in the render system's world while enabled there (else invalid).
+    RendererId rendererId() const { return id_; }
 
     // For parts rigidly attached to another renderer's body (a brick's outline pieces):
     // drawn at the leader's pose with the offset between the two as it is now, and
@@ -52,9 +55,12 @@ private:
 
     void Attach();
     void Detach();
-    void PushPose(RenderWorld& world);
+    void PushPose(RenderWorld& world, const PoseFrame& frame);
     // now: the transforms' change count at this moment.
-    void PushPose(RenderWorld& world, uint64_t now);
+    void PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame);
+    void PushPoseWithin(RenderWorld& world, uint64_t now, uint64_t stampWithin, const PoseFrame& frame);
+    void PushWorldPose(RenderWorld& world, uint64_t now, const PoseFrame& frame);
+    engine::Matrix4x4 MatrixWithin(const engine::Transform& frame);
     void LinkToLeader(RenderWorld& world);
     void BecomeIndependent();
 
@@ -62,11 +68,16 @@ private:
     MaterialPtr material_;
     RendererId id_;
     int layer_ = 0;
-    // The change count when the pushed matrix was last known to be this renderer's world
-    // matrix, and the transform it was read from then (compared, never dereferenced).
+    // The change count when the pushed matrix was last known to be this renderer's pose
+    // (in the world or the frame), and the transform it was read from then (compared,
+    // never dereferenced).
     uint64_t poseKnownAt_ = 0;
     const engine::Transform* poseSource_ = nullptr;
     bool posePushed_ = false;
+    // The frame the pushed pose is given in: its epoch, and whether the pose is the one
+    // within it (the renderer lies under it) or the world pose carried into it.
+    uint64_t pushedEpoch_ = 0;
+    bool pushedWithinFrame_ = false;
     bool readOwnPose_ = true;
     bool registered_ = false;
     size_t systemIndex_ = SIZE_MAX;  // place in the render system's pose list

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
+#include "engine/ReferenceFrame.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "render/Window.h"
@@ -14,6 +16,15 @@ namespace render {
 
 namespace {
 RenderSystem* current = nullptr;
+
+constexpr float kRigidScaleTolerance = 1e-5f;
+
+bool IsRigid(const engine::Transform& frame) {
+    const engine::Vector3 scale = frame.lossyScale();
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(scale[i] - 1.0f) > kRigidScaleTolerance) return false;
+    return true;
+}
 
 template <class T>
 void Remove(std::vector<T*>& list, T* item) {
@@ -70,11 +81,47 @@ void RenderSystem::Unregister(ParticleEmitter& emitter) { Remove(emitters_, &emi
 
 void RenderSystem::SyncRenderers() {
     // Nothing moved anywhere since the last frame: no renderer needs its pose again.
-    uint64_t changes = engine::Transform::GlobalChangeCount();
-    if (changes == lastChangeCount_ && !membershipChanged_) return;
+    const uint64_t changes = engine::Transform::GlobalChangeCount();
+    const uint64_t version = engine::ReferenceFrame::version();
+    if (changes == lastChangeCount_ && !membershipChanged_ && version == frameVersion_) return;
     lastChangeCount_ = changes;
     membershipChanged_ = false;
-    for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes);
+    SyncFrame(version);
+    if (poseFrame_.transform) {
+        for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes, poseFrame_);
+    } else {
+        for (MeshRenderer* renderer : renderers_) renderer->PushWorldPose(world_, changes, poseFrame_);
+    }
+}
+
+// A frame scaled in the world would scale whatever is kept in it: only a rigid one is
+// used, the world otherwise.
+void RenderSystem::SyncFrame(uint64_t version) {
+    poseFrame_.moved = false;
+    const bool announced = version != frameVersion_;
+    if (announced) {
+        frameVersion_ = version;
+        frameCandidate_ = engine::ReferenceFrame::current();
+    }
+    if (!frameCandidate_) {
+        if (!announced) return;
+    } else {
+        const uint64_t stamp = frameCandidate_->worldStamp();
+        if (!announced && stamp == frameStamp_) return;
+        frameStamp_ = stamp;
+    }
+    const engine::Transform* frame = frameCandidate_ && IsRigid(*frameCandidate_) ? frameCandidate_ : nullptr;
+    if (announced || frame != poseFrame_.transform) ++poseFrame_.epoch;
+    poseFrame_.transform = frame;
+    const engine::Matrix4x4 frameToWorld = frame ? frame->localToWorldMatrix() : engine::Matrix4x4::identity();
+    poseFrame_.worldToFrame = frame ? frameToWorld.Inverse() : engine::Matrix4x4::identity();
+    poseFrame_.moved = frame != nullptr;
+    world_.SetFrame(frameToWorld);
+}
+
+const PoseFrame& RenderSystem::poseFrame() const {
+    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false};
+    return engine::ReferenceFrame::version() == frameVersion_ ? poseFrame_ : unsettled;
 }
 
 void RenderSystem::SyncCamera() {

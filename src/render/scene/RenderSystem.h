@@ -8,6 +8,7 @@
 #include "render/GradientBackground.h"
 #include "render/RenderWorld.h"
 #include "render/Renderer.h"
+#include "render/scene/PoseFrame.h"
 
 namespace render {
 
@@ -19,6 +20,8 @@ class ParticleEmitter;
 // Connects scene components to the drawing back end: every frame it copies the
 // poses of renderers that moved into the render world, culls and draws (the null
 // back end culls too, so visibility means the same headless), then presents.
+// Poses are kept in the announced reference frame while it is rigid: what lies under
+// it is pushed only when it moves within it, whatever the frame itself does.
 class RenderSystem final : public engine::EngineSystem {
 public:
     // window may be null (headless); the viewport is then viewportWidth x viewportHeight.
@@ -39,6 +42,11 @@ public:
     void SetBackground(const GradientBackground* background) { background_ = background; }
     const GradientBackground* background() const { return background_; }
 
+    // The frame poses are pushed in. From a change of the reference frame to the next
+    // sync it is a placeholder no pushed pose counts as given in, so that sync pushes
+    // every pose again.
+    const PoseFrame& poseFrame() const;
+
     // The camera the frame is drawn with; the first one enabled wins until it goes.
     CameraComponent* mainCamera() const { return camera_; }
 
@@ -52,6 +60,7 @@ public:
 
 private:
     void SyncRenderers();
+    void SyncFrame(uint64_t version);
     void SyncCamera();
 
     std::unique_ptr<Renderer> renderer_;
@@ -68,6 +77,12 @@ private:
     const GradientBackground* background_ = nullptr;
     uint64_t lastChangeCount_ = 0;
     bool membershipChanged_ = true;
+    PoseFrame poseFrame_;
+    // The announced reference frame, rigid or not, as of frameVersion_, and its world
+    // stamp when last looked at.
+    const engine::Transform* frameCandidate_ = nullptr;
+    uint64_t frameVersion_ = 0;
+    uint64_t frameStamp_ = 0;
 };
 
 }  // namespace render

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/Matrix4x4.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace render {
+
+// The frame the render system keeps renderer poses in for one sync: the announced
+// reference frame while it is rigid, else the world.
+struct PoseFrame {
+    const engine::Transform* transform = nullptr;  // nullptr: the world
+    engine::Matrix4x4 worldToFrame;
+    // Grows whenever the frame becomes another one (or none), so a pose pushed in an
+    // earlier frame is never taken for one in this.
+    uint64_t epoch = 0;
+    bool moved = false;  // in the world, since the sync before
+};
+
+}  // namespace render
