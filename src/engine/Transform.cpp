@@ -25,6 +25,11 @@ void Transform::MarkChanged() {
     localMatrixDirty_ = true;
     BecomeDirty();
     MarkChildrenDirty();
+    if (parent_) parent_->NoteChangeBelow(ownStamp_);
+}
+
+void Transform::NoteChangeBelow(uint64_t stamp) {
+    for (Transform* link = this; link; link = link->parent_) link->descendantsStamp_ = stamp;
 }
 
 void Transform::MarkWorldDirty() {
@@ -212,6 +217,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::DetachFromParent() {
     if (!parent_) return;
     BecomeDirty();
+    parent_->NoteChangeBelow(++globalChangeCount);
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;

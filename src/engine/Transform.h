@@ -91,6 +91,9 @@ public:
     // Exact for hierarchies without skew, like lossyScale.
     Vector3 ScaleWithin(const Transform& ancestor) const;
     const Matrix4x4& localMatrix() const;
+    // The stamp of the latest change anywhere below this transform (not of its own), a
+    // child gained or lost included: a frame whose subtree is still shows it in one read.
+    uint64_t descendantsStamp() const { return descendantsStamp_; }
 
 private:
     friend class World;
@@ -106,6 +109,7 @@ private:
     uint64_t UpdateWorld() const;
     const std::vector<Transform*>& siblings() const;
     void DetachFromParent();
+    void NoteChangeBelow(uint64_t stamp);
 
     Vector3 localPosition_;
     Quaternion localRotation_;
@@ -115,6 +119,7 @@ private:
     // The stamp of this transform's own last change. A world stamp is the largest
     // own stamp up the chain: stamps only grow, so any change above shows in it.
     uint64_t ownStamp_;
+    uint64_t descendantsStamp_ = 0;
 
     // A dirty transform has only dirty descendants, so marking stops at the first
     // one already dirty and a clean one answers without looking up the chain.

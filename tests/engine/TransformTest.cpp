@@ -225,5 +225,29 @@ TEST_F(TransformTest, PosesWithinAnAncestorIgnoreTheAncestorsOwnMoves) {
     EXPECT_GT(*brick->StampWithin(*space), fallen);
 }
 
+TEST_F(TransformTest, DescendantsStampsShowAnyChangeBelowButNotTheTransformsOwn) {
+    Transform* space = Make("space");
+    Transform* figure = Make("figure", space);
+    Transform* brick = Make("brick", figure);
+    Transform* elsewhere = Make("elsewhere");
+    uint64_t seen = space->descendantsStamp();
+    space->Rotate({0, 10, 0});
+    EXPECT_EQ(space->descendantsStamp(), seen) << "its own move is not a change below it";
+
+    brick->Translate({0, -0.1f, 0});
+    EXPECT_GT(space->descendantsStamp(), seen);
+    EXPECT_EQ(space->descendantsStamp(), figure->descendantsStamp());
+    seen = space->descendantsStamp();
+
+    // Losing a child shows in the old chain, gaining one in the new.
+    const uint64_t elsewhereBefore = elsewhere->descendantsStamp();
+    brick->SetParent(elsewhere);
+    EXPECT_GT(space->descendantsStamp(), seen);
+    EXPECT_GT(elsewhere->descendantsStamp(), elsewhereBefore);
+    seen = space->descendantsStamp();
+    GameObject::Create("late", figure);
+    EXPECT_GT(space->descendantsStamp(), seen);
+}
+
 }  // namespace
 }  // namespace engine

@@ -155,6 +155,7 @@ void MeshRenderer::PushPose(RenderWorld& world, const PoseFrame& frame) {
 
 void MeshRenderer::PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
     if (frame.transform) {
+        if (frame.stillWithin && posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch) return;
         if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
             PushPoseWithin(world, now, *stamp, frame);
             return;

@@ -84,9 +84,11 @@ void RenderSystem::SyncRenderers() {
     const uint64_t changes = engine::Transform::GlobalChangeCount();
     const uint64_t version = engine::ReferenceFrame::version();
     if (changes == lastChangeCount_ && !membershipChanged_ && version == frameVersion_) return;
+    const uint64_t previousSync = lastChangeCount_;
     lastChangeCount_ = changes;
     membershipChanged_ = false;
     SyncFrame(version);
+    poseFrame_.stillWithin = poseFrame_.transform && poseFrame_.transform->descendantsStamp() <= previousSync;
     if (poseFrame_.transform) {
         for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes, poseFrame_);
     } else {
@@ -120,7 +122,7 @@ void RenderSystem::SyncFrame(uint64_t version) {
 }
 
 const PoseFrame& RenderSystem::poseFrame() const {
-    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false};
+    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false, false};
     return engine::ReferenceFrame::version() == frameVersion_ ? poseFrame_ : unsettled;
 }
 
