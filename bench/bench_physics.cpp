@@ -1,5 +1,7 @@
 // Ray queries against a brick tower: our grid world next to Bullet's
-// btCollisionWorld on the same workloads, with the time ratio printed at the end.
+// btCollisionWorld on the same workloads, with the time ratio printed at the end;
+// and one physics step of a turning, rising tower of colliders, kept in the
+// tower's frame or in world space.
 
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
@@ -16,8 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/ReferenceFrame.h"
+#include "engine/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "physics/BoxCollider.h"
+#include "physics/ColliderSync.h"
+#include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
 
 namespace {
@@ -274,6 +283,67 @@ void BM_Ours_TurnTower(benchmark::State& state) {
         static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
 }
 
+// A tower as the game builds it: a turning container holds the rising stack, whose
+// figures hold four bricks each, a 2 x 2 layer a figure.
+class ColliderTower {
+public:
+    ColliderTower(int figures, bool inStackFrame) {
+        container_ = engine::GameObject::Create("Container");
+        stack_ = engine::GameObject::Create("Stack", container_->transform());
+        if (inStackFrame) engine::ReferenceFrame::Announce(*stack_->transform());
+        for (int f = 0; f < figures; ++f) {
+            engine::GameObject* figure = engine::GameObject::Create("Figure", stack_->transform());
+            figure->transform()->SetLocalPosition({0, kBrick / 2 + kBrick * static_cast<float>(f), 0});
+            for (int b = 0; b < 4; ++b) {
+                engine::GameObject* brick = engine::GameObject::Create("Brick", figure->transform());
+                brick->transform()->SetLocalPosition(TowerLayout::Centre(b, Quaternion::identity()) -
+                                                     Vector3{0, kBrick / 2, 0});
+                brick->AddComponent<physics::BoxCollider>()->SetSize({kBrick, kBrick, kBrick});
+                bricks_.push_back(brick->transform());
+            }
+        }
+        physics::ColliderSync::Default().SyncAll();
+    }
+
+    // What the game does each frame before the physics step.
+    void TurnAndRise() {
+        container_->transform()->Rotate({0, 10.0f / 60.0f, 0});
+        stack_->transform()->Translate({0, 0.001f, 0});
+    }
+
+    // Every figure's step: a ray down from each of its bricks, from where the brick is.
+    long long CastDown(std::span<physics::RaycastHit> hits) {
+        long long found = 0;
+        for (const engine::Transform* brick : bricks_)
+            found += physics::Physics::RaycastNonAlloc(brick->position(), Vector3::down(), hits, 1.0f);
+        return found;
+    }
+
+private:
+    engine::GameObject* container_ = nullptr;
+    engine::GameObject* stack_ = nullptr;
+    std::vector<const engine::Transform*> bricks_;
+};
+
+void BM_TowerStep(benchmark::State& state) {
+    engine::Engine engine;
+    const bool inStackFrame = state.range(1) != 0;
+    ColliderTower tower(static_cast<int>(state.range(0)), inStackFrame);
+    std::array<physics::RaycastHit, kStepBuffer> hits;
+    const std::uint64_t pushesBefore = physics::ColliderSync::Default().posePushes();
+    long long found = 0;
+    for (auto _ : state) {
+        tower.TurnAndRise();
+        physics::ColliderSync::Default().SyncAll();
+        found += tower.CastDown(hits);
+        benchmark::DoNotOptimize(hits);
+    }
+    const double steps = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["pushes_per_step"] =
+        static_cast<double>(physics::ColliderSync::Default().posePushes() - pushesBefore) / steps;
+    state.counters["hits_per_step"] = static_cast<double>(found) / steps;
+}
+
 // Each of our runs is registered right before Bullet's on the same tower, so
 // on a shared machine the two meet much the same load and the ratio holds.
 void RegisterTowerBenchmarks() {
@@ -295,6 +365,11 @@ void RegisterTowerBenchmarks() {
         }
     }
     benchmark::RegisterBenchmark("BM_Ours_TurnTower", BM_Ours_TurnTower)->Arg(300)->Arg(1500);
+    benchmark::RegisterBenchmark("BM_TowerStep", BM_TowerStep)
+        ->Args({200, 0})
+        ->Args({200, 1})
+        ->ArgNames({"figures", "frame"})
+        ->Unit(benchmark::kMicrosecond);
 }
 
 // Remembers each run's time so the ours / Bullet ratio can be printed last.

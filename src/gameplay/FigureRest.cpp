@@ -124,7 +124,7 @@ Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* par
         // figures with their figure (Disturb).
         if (above == parent) continue;
         if (above && above->parent() == parent && std::binary_search(members.begin(), members.end(), above)) continue;
-        const physics::Aabb bounds = world.GetShape(collider->colliderId()).WorldBounds();
+        const physics::Aabb bounds = world.WorldShape(collider->colliderId()).WorldBounds();
         group.foreign.push_back(TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
     }
     return group;

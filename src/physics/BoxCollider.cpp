@@ -21,12 +21,12 @@ BoxCollider::~BoxCollider() { Unregister(); }
 void BoxCollider::SetCenter(const engine::Vector3& center) {
     if (registered() && !(center == center_)) ++ColliderSync::Default().localMoves_;
     center_ = center;
-    if (registered()) PushPose();
+    if (registered()) ColliderSync::Default().Repose(*this);
 }
 
 void BoxCollider::SetSize(const engine::Vector3& size) {
     size_ = size;
-    if (registered()) PushPose();
+    if (registered()) ColliderSync::Default().Repose(*this);
 }
 
 std::string_view BoxCollider::tag() const {
@@ -60,7 +60,6 @@ void BoxCollider::Register() {
     const std::string tag = EffectiveTag();
     id_ = Physics::DefaultWorld().AddBox({.tag = tag, .userData = gameObject(), .collider = this});
     syncedHalfExtents_ = {-1, -1, -1};
-    PushPose();
     ColliderSync::Default().Add(*this);
 }
 
@@ -71,16 +70,33 @@ void BoxCollider::Unregister() {
     id_ = ColliderId{};
 }
 
-void BoxCollider::PushPose() {
+void BoxCollider::PushPose(const engine::Transform* frame) {
     const engine::Transform& t = *transform();
     PhysicsWorld& world = Physics::DefaultWorld();
-    const engine::Vector3 halfExtents = Abs(engine::Vector3::Scale(size_, t.lossyScale())) * 0.5f;
+    const std::optional<std::uint64_t> within = frame != nullptr ? t.StampWithin(*frame) : std::nullopt;
+    engine::Vector3 scale;
+    engine::Vector3 center;
+    engine::Quaternion rotation;
+    if (within) {
+        scale = t.ScaleWithin(*frame);
+        center = t.MatrixWithin(*frame).MultiplyPoint(center_);
+        rotation = t.RotationWithin(*frame);
+        syncedStamp_ = *within;
+    } else {
+        scale = t.lossyScale();
+        center = world.WorldToFramePoint(t.TransformPoint(center_));
+        rotation = frame != nullptr ? engine::Quaternion::Normalize(engine::Quaternion::Inverse(world.frameRotation()) *
+                                                                    t.rotation())
+                                    : t.rotation();
+        syncedStamp_ = t.worldStamp();
+    }
+    syncedWithinFrame_ = within.has_value();
+    const engine::Vector3 halfExtents = Abs(engine::Vector3::Scale(size_, scale)) * 0.5f;
     if (!(halfExtents == syncedHalfExtents_)) {
         world.SetHalfExtents(id_, halfExtents);
         syncedHalfExtents_ = halfExtents;
     }
-    world.SetPose(id_, t.TransformPoint(center_), t.rotation());
-    syncedStamp_ = t.worldStamp();
+    world.SetPose(id_, center, rotation);
     NoteLocalPose();
 }
 

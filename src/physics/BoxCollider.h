@@ -47,8 +47,9 @@ private:
 
     void Register();
     void Unregister();
-    // Pushes the transform's current pose into the world.
-    void PushPose();
+    // Pushes the transform's current pose into the world: within `frame` when the
+    // object lies under it, otherwise relative to the world's frame.
+    void PushPose(const engine::Transform* frame);
     std::string EffectiveTag() const;
     // Counts a move of the object within its parent (or to another parent).
     void NoteLocalPose();
@@ -57,7 +58,9 @@ private:
     engine::Vector3 size_ = engine::Vector3::one();
     std::optional<std::string> ownTag_;
     ColliderId id_;
+    // The stamp within the frame when posed within it, otherwise the world stamp.
     std::uint64_t syncedStamp_ = 0;
+    bool syncedWithinFrame_ = false;
     engine::Vector3 syncedHalfExtents_;
     std::size_t syncSlot_ = 0;
     const engine::Transform* syncedParent_ = nullptr;

@@ -1,12 +1,32 @@
 #include "physics/ColliderSync.h"
 
 #include <cassert>
+#include <cmath>
 
+#include "engine/ReferenceFrame.h"
 #include "engine/Transform.h"
 #include "physics/BoxCollider.h"
 #include "physics/Physics.h"
 
 namespace physics {
+
+namespace {
+
+constexpr float kUnitScaleTolerance = 1e-5f;
+
+bool IsFinite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Only a rigid frame keeps distances, which queries report in world units.
+bool IsRigid(const engine::Transform& frame) {
+    const engine::Vector3 scale = frame.lossyScale();
+    const engine::Quaternion rotation = frame.rotation();
+    return std::fabs(scale.x - 1.0f) <= kUnitScaleTolerance && std::fabs(scale.y - 1.0f) <= kUnitScaleTolerance &&
+           std::fabs(scale.z - 1.0f) <= kUnitScaleTolerance && IsFinite(frame.position()) &&
+           std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+           std::isfinite(rotation.w);
+}
+
+}  // namespace
 
 ColliderSync& ColliderSync::Default() {
     static ColliderSync sync(Physics::DefaultWorld());
@@ -18,6 +38,7 @@ ColliderSync::ColliderSync(PhysicsWorld& world) : world_(world) {
 }
 
 void ColliderSync::Add(BoxCollider& collider) {
+    Repose(collider);
     collider.syncSlot_ = colliders_.size();
     colliders_.push_back(&collider);
 }
@@ -31,13 +52,73 @@ void ColliderSync::Remove(BoxCollider& collider) {
     colliders_.pop_back();
 }
 
+// Between syncs the frame may have been replaced, and its transform be gone: a new
+// frame poses the others, and this one is posed in it. A frame that only moved is
+// left where the world holds it, and this one is posed against that; the next sync
+// moves them all together.
+void ColliderSync::Repose(BoxCollider& collider) {
+    AdoptCurrentFrame();
+    Push(collider);
+}
+
+void ColliderSync::Push(BoxCollider& collider) {
+    ++posePushes_;
+    collider.PushPose(frame_);
+}
+
 void ColliderSync::SyncAll() {
     const std::uint64_t changes = engine::Transform::GlobalChangeCount();
     if (changes == seenChangeCount_) return;
+    const std::uint64_t previousSync = seenChangeCount_;
     seenChangeCount_ = changes;
+    if (AdoptCurrentFrame()) return;
+    const bool frameMoved = FollowFrame();
+    // Nothing below the frame changed since the last sync (a child lost or gained
+    // would show too): what was posed within it stays right without a walk.
+    const bool stillWithin =
+        frame_ != nullptr && previousSync != UINT64_MAX && frame_->descendantsStamp() <= previousSync;
     for (BoxCollider* collider : colliders_) {
-        if (collider->transform()->worldStamp() != collider->syncedStamp_) collider->PushPose();
+        if (stillWithin && collider->syncedWithinFrame_) continue;
+        if (IsStale(*collider, frameMoved)) Push(*collider);
     }
+}
+
+// Under the frame only the stamps between collider and frame matter, so a still
+// brick of a turning tower costs a short walk up its parents and no world pose.
+bool ColliderSync::IsStale(const BoxCollider& collider, bool frameMoved) const {
+    const engine::Transform& t = *collider.transform();
+    if (frame_ == nullptr) return t.worldStamp() != collider.syncedStamp_;
+    if (const auto within = t.StampWithin(*frame_))
+        return !collider.syncedWithinFrame_ || *within != collider.syncedStamp_;
+    return collider.syncedWithinFrame_ || frameMoved || t.worldStamp() != collider.syncedStamp_;
+}
+
+bool ColliderSync::AdoptCurrentFrame() {
+    // Read before the version: current() drops frames destroyed unannounced, which moves it.
+    const engine::Transform* announced = engine::ReferenceFrame::current();
+    const std::uint64_t version = engine::ReferenceFrame::version();
+    const engine::Transform* wanted = announced != nullptr && IsRigid(*announced) ? announced : nullptr;
+    if (version == frameVersion_ && wanted == frame_) return false;
+    frameVersion_ = version;
+    frame_ = wanted;
+    PlaceFrame();
+    for (BoxCollider* collider : colliders_) Push(*collider);
+    return true;
+}
+
+bool ColliderSync::FollowFrame() {
+    if (frame_ == nullptr || frame_->worldStamp() == frameStamp_) return false;
+    PlaceFrame();
+    return true;
+}
+
+void ColliderSync::PlaceFrame() {
+    if (frame_ == nullptr) {
+        world_.SetFramePose(engine::Vector3::zero(), engine::Quaternion::identity());
+        return;
+    }
+    world_.SetFramePose(frame_->position(), frame_->rotation());
+    frameStamp_ = frame_->worldStamp();
 }
 
 }  // namespace physics

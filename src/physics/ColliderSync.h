@@ -5,6 +5,10 @@
 #include <span>
 #include <vector>
 
+namespace engine {
+class Transform;
+}
+
 namespace physics {
 
 class BoxCollider;
@@ -13,10 +17,17 @@ class PhysicsWorld;
 // The registered BoxColliders of the default world. Before each query it
 // pushes the poses of those whose transform moved; when no transform changed
 // anywhere since the last query, it does nothing at all.
+//
+// The world is kept in the frame of engine::ReferenceFrame::current() while
+// that frame's world scale is 1: a collider under it is posed within it and
+// pushed only when something between the two moves, however the frame moves;
+// any other collider is posed relative to the frame, so it is pushed again
+// whenever the frame or the collider moves. A new frame poses every collider anew.
 class ColliderSync {
 public:
     static ColliderSync& Default();
 
+    // Poses the collider in the world's current frame before it takes part.
     void Add(BoxCollider& collider);
     void Remove(BoxCollider& collider);
     void SyncAll();
@@ -25,15 +36,37 @@ public:
     // Grows whenever a pushed collider is found moved within its parent, or under
     // another parent: a move that is not its parent's. Up to date after SyncAll.
     std::uint64_t localMoves() const { return localMoves_; }
+    // Poses pushed into the world so far, each collider's first included.
+    std::uint64_t posePushes() const { return posePushes_; }
+    // The transform whose frame the world is kept in, or nullptr for world space.
+    // Up to date after SyncAll.
+    const engine::Transform* frame() const { return frame_; }
 
 private:
     friend class BoxCollider;
     explicit ColliderSync(PhysicsWorld& world);
 
+    // Poses one collider now, in the frame currently announced.
+    void Repose(BoxCollider& collider);
+    void Push(BoxCollider& collider);
+    // Takes up the announced frame when it differs from the one in use (another
+    // frame, none, or one whose scale stopped being 1), posing every collider
+    // anew; returns whether it did.
+    bool AdoptCurrentFrame();
+    // Moves the world's frame to where its transform now is; returns whether it had moved.
+    bool FollowFrame();
+    void PlaceFrame();
+    bool IsStale(const BoxCollider& collider, bool frameMoved) const;
+
     PhysicsWorld& world_;
     std::vector<BoxCollider*> colliders_;
     std::uint64_t seenChangeCount_ = UINT64_MAX;
     std::uint64_t localMoves_ = 0;
+    std::uint64_t posePushes_ = 0;
+    // Compared, never followed, until the announced frames say it is still alive.
+    const engine::Transform* frame_ = nullptr;
+    std::uint64_t frameVersion_ = UINT64_MAX;
+    std::uint64_t frameStamp_ = 0;
 };
 
 }  // namespace physics

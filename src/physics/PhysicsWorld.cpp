@@ -55,8 +55,8 @@ ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
 void PhysicsWorld::Remove(ColliderId id) {
     const std::uint32_t index = Checked(id);
     Unplace(index);
-    ReleaseFrame(bodies_[index].frame);
-    bodies_[index].frame = kNoFrame;
+    ReleaseOrientation(bodies_[index].orientation);
+    bodies_[index].orientation = kNoOrientation;
     Slot& slot = slots_[index];
     slot.alive = false;
     slot.userData = nullptr;
@@ -125,11 +125,11 @@ const BoxShape& PhysicsWorld::GetShape(ColliderId id) const { return shapes_[Che
 void PhysicsWorld::WriteBody(std::uint32_t index) {
     const BoxShape& shape = shapes_[index];
     Body& body = bodies_[index];
-    body.frame = FrameFor(shape, body.frame);
-    const Frame& frame = frames_[body.frame];
-    const float center[3] = {engine::Vector3::Dot(shape.center, frame.axisX),
-                             engine::Vector3::Dot(shape.center, frame.axisY),
-                             engine::Vector3::Dot(shape.center, frame.axisZ)};
+    body.orientation = OrientationFor(shape, body.orientation);
+    const Orientation& orientation = orientations_[body.orientation];
+    const float center[3] = {engine::Vector3::Dot(shape.center, orientation.axisX),
+                             engine::Vector3::Dot(shape.center, orientation.axisY),
+                             engine::Vector3::Dot(shape.center, orientation.axisZ)};
     const engine::Vector3 innerExtents = InnerExtents(shape.halfExtents, settings_.skin);
     const float inner[3] = {innerExtents.x, innerExtents.y, innerExtents.z};
     const float outer[3] = {shape.halfExtents.x, shape.halfExtents.y, shape.halfExtents.z};
@@ -149,42 +149,42 @@ bool SameAxes(const engine::Vector3& x, const engine::Vector3& y, const engine::
 
 }  // namespace
 
-// Boxes turned alike share a frame; the boxes of a tower are posed one after
-// another with the same turn, so the frame handed out last is the one to try.
-std::uint32_t PhysicsWorld::FrameFor(const BoxShape& shape, std::uint32_t current) {
-    if (current != kNoFrame) {
-        const Frame& frame = frames_[current];
-        if (SameAxes(frame.axisX, frame.axisY, frame.axisZ, shape)) return current;
-        ReleaseFrame(current);
+// Boxes turned alike share an orientation; the boxes of a tower are posed one after
+// another with the same turn, so the orientation handed out last is the one to try.
+std::uint32_t PhysicsWorld::OrientationFor(const BoxShape& shape, std::uint32_t current) {
+    if (current != kNoOrientation) {
+        const Orientation& orientation = orientations_[current];
+        if (SameAxes(orientation.axisX, orientation.axisY, orientation.axisZ, shape)) return current;
+        ReleaseOrientation(current);
     }
-    if (lastFrame_ != kNoFrame) {
-        Frame& last = frames_[lastFrame_];
+    if (lastOrientation_ != kNoOrientation) {
+        Orientation& last = orientations_[lastOrientation_];
         if (last.users > 0 && SameAxes(last.axisX, last.axisY, last.axisZ, shape)) {
             ++last.users;
-            return lastFrame_;
+            return lastOrientation_;
         }
     }
     std::uint32_t index;
-    if (freeFrames_.empty()) {
-        index = static_cast<std::uint32_t>(frames_.size());
-        frames_.emplace_back();
+    if (freeOrientations_.empty()) {
+        index = static_cast<std::uint32_t>(orientations_.size());
+        orientations_.emplace_back();
     } else {
-        index = freeFrames_.back();
-        freeFrames_.pop_back();
+        index = freeOrientations_.back();
+        freeOrientations_.pop_back();
     }
-    Frame& frame = frames_[index];
-    frame.axisX = shape.axisX;
-    frame.axisY = shape.axisY;
-    frame.axisZ = shape.axisZ;
-    frame.users = 1;
-    frame.directionKnown = false;
-    lastFrame_ = index;
+    Orientation& orientation = orientations_[index];
+    orientation.axisX = shape.axisX;
+    orientation.axisY = shape.axisY;
+    orientation.axisZ = shape.axisZ;
+    orientation.users = 1;
+    orientation.directionKnown = false;
+    lastOrientation_ = index;
     return index;
 }
 
-void PhysicsWorld::ReleaseFrame(std::uint32_t frame) {
-    if (frame == kNoFrame) return;
-    if (--frames_[frame].users == 0) freeFrames_.push_back(frame);
+void PhysicsWorld::ReleaseOrientation(std::uint32_t orientation) {
+    if (orientation == kNoOrientation) return;
+    if (--orientations_[orientation].users == 0) freeOrientations_.push_back(orientation);
 }
 
 std::string_view PhysicsWorld::Intern(std::string_view tag) {
@@ -258,43 +258,50 @@ std::uint32_t PhysicsWorld::NextStamp() {
     return stamp_;
 }
 
-// One ray, with its origin and direction as last taken into a frame;
-// reused while the boxes tested share that frame. `framed` points into the
-// world's cache, whose entry for the current frame is only ever replaced
-// when the query moves on to another frame.
+// One ray, in the world's frame and, for the boxes being tested, as last taken
+// into their orientation; reused while those boxes share it. `oriented` points
+// into the world's cache, whose entry for the current orientation is only ever
+// replaced when the query moves on to another orientation.
 struct PhysicsWorld::Query {
     engine::Vector3 origin;
     engine::Vector3 direction;
+    // As the caller gave them (the direction made unit): hit points are reported
+    // on this ray, so they are exactly where the caller's own ray reaches.
+    engine::Vector3 worldOrigin;
+    engine::Vector3 worldDirection;
     float maxDistance;
-    std::uint32_t frame = kNoFrame;
-    const FramedDirection* framed = nullptr;
+    std::uint32_t orientation = kNoOrientation;
+    const OrientedDirection* oriented = nullptr;
     float localOrigin[3];
 };
 
-void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
-    const Frame& frame = frames_[frameIndex];
-    query.frame = frameIndex;
-    query.localOrigin[0] = engine::Vector3::Dot(query.origin, frame.axisX);
-    query.localOrigin[1] = engine::Vector3::Dot(query.origin, frame.axisY);
-    query.localOrigin[2] = engine::Vector3::Dot(query.origin, frame.axisZ);
-    FramedDirection& entry = frame.lastDirection;
-    query.framed = &entry;
-    if (frame.directionKnown && entry.direction == query.direction) return;
-    frame.directionKnown = true;
+void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const {
+    const Orientation& orientation = orientations_[orientationIndex];
+    query.orientation = orientationIndex;
+    query.localOrigin[0] = engine::Vector3::Dot(query.origin, orientation.axisX);
+    query.localOrigin[1] = engine::Vector3::Dot(query.origin, orientation.axisY);
+    query.localOrigin[2] = engine::Vector3::Dot(query.origin, orientation.axisZ);
+    OrientedDirection& entry = orientation.lastDirection;
+    query.oriented = &entry;
+    if (orientation.directionKnown && entry.direction == query.direction && entry.frameVersion == frame_.version)
+        return;
+    orientation.directionKnown = true;
+    entry.frameVersion = frame_.version;
     LocalDirection local;
-    local.Assign(frame.axisX, frame.axisY, frame.axisZ, query.direction);
+    local.Assign(orientation.axisX, orientation.axisY, orientation.axisZ, query.direction);
     const float inv[3] = {local.inverse.x, local.inverse.y, local.inverse.z};
     entry.direction = query.direction;
-    entry.frame = frameIndex;
+    entry.orientation = orientationIndex;
     for (int axis = 0; axis < 3; ++axis) {
         entry.inverse[axis] = inv[axis];
         const bool backward = inv[axis] < 0.0f;
         entry.nearCorner[axis] = (backward ? 3 : 0) + axis;
         entry.farCorner[axis] = (backward ? 0 : 3) + axis;
     }
-    entry.entryNormal[0] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 0);
-    entry.entryNormal[1] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 1);
-    entry.entryNormal[2] = EntryNormal(frame.axisX, frame.axisY, frame.axisZ, local, 2);
+    // Kept in world space, as hits report them: the cache entry lasts while the frame stays put.
+    for (int axis = 0; axis < 3; ++axis)
+        entry.entryNormal[axis] =
+            FrameToWorldDirection(EntryNormal(orientation.axisX, orientation.axisY, orientation.axisZ, local, axis));
 }
 
 // Inlined into Test, whose hits mostly are kept: a call would cost more than the filling.
@@ -303,8 +310,8 @@ void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
     const Slot& slot = slots_[index];
     RaycastHit& hit = collector.Insert(distance);
     hit.distance = distance;
-    hit.point = query.origin + query.direction * distance;
-    hit.normal = query.framed->entryNormal[enterAxis];
+    hit.point = query.worldOrigin + query.worldDirection * distance;
+    hit.normal = query.oriented->entryNormal[enterAxis];
     hit.colliderId = {index, slot.generation};
     hit.collider = slot.collider;
     hit.userData = slot.userData;
@@ -318,12 +325,12 @@ void PhysicsWorld::Reframe(Query& query, std::uint32_t frameIndex) const {
 // takes one subtraction and one product a side.
 void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collector) const {
     const Body& body = bodies_[index];
-    if (body.frame != query.frame) Reframe(query, body.frame);
+    if (body.orientation != query.orientation) Reorient(query, body.orientation);
     const float* inner = body.inner;
     const float* o = query.localOrigin;
-    const float* inv = query.framed->inverse;
-    const int* nearCorner = query.framed->nearCorner;
-    const int* farCorner = query.framed->farCorner;
+    const float* inv = query.oriented->inverse;
+    const int* nearCorner = query.oriented->nearCorner;
+    const int* farCorner = query.oriented->farCorner;
     const float enter = std::max(std::max((inner[nearCorner[0]] - o[0]) * inv[0],
                                           (inner[nearCorner[1]] - o[1]) * inv[1]),
                                  (inner[nearCorner[2]] - o[2]) * inv[2]);
@@ -339,6 +346,31 @@ void PhysicsWorld::Test(std::uint32_t index, Query& query, HitCollector& collect
     const float distance = std::max(std::max(std::max(nx, ny), nz), 0.0f);
     if (distance > query.maxDistance || !collector.Accepts(distance)) return;
     Record(index, distance, enterAxis, query, collector);
+}
+
+void PhysicsWorld::SetFramePose(const engine::Vector3& position, const engine::Quaternion& rotation) {
+    assert(IsFinite(position) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+           std::isfinite(rotation.z) && std::isfinite(rotation.w) &&
+           "a frame pose must be finite; keep the boxes in world space instead");
+    const engine::Quaternion q = rotation.normalized();
+    frame_.position = position;
+    frame_.rotation = q;
+    frame_.axisX = q * engine::Vector3::right();
+    frame_.axisY = q * engine::Vector3::up();
+    frame_.axisZ = q * engine::Vector3::forward();
+    // Exactly the identity answers exactly as a world without a frame does.
+    frame_.identity = position == engine::Vector3::zero() && q == engine::Quaternion::identity();
+    ++frame_.version;
+}
+
+BoxShape PhysicsWorld::WorldShape(ColliderId id) const {
+    BoxShape shape = GetShape(id);
+    if (frame_.identity) return shape;
+    shape.center = FrameToWorldPoint(shape.center);
+    shape.axisX = FrameToWorldDirection(shape.axisX);
+    shape.axisY = FrameToWorldDirection(shape.axisY);
+    shape.axisZ = FrameToWorldDirection(shape.axisZ);
+    return shape;
 }
 
 int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::Vector3& direction,
@@ -359,14 +391,17 @@ int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::V
     }
     const bool unit = std::fabs(squaredLength - 1.0f) < 1e-6f;
     Query query;
-    query.origin = origin;
-    query.direction = unit ? scaled : scaled * (1.0f / std::sqrt(squaredLength));
+    query.worldOrigin = origin;
+    query.worldDirection = unit ? scaled : scaled * (1.0f / std::sqrt(squaredLength));
+    // The frame is rigid, so distances along the ray are the same in it as in the world.
+    query.origin = WorldToFramePoint(query.worldOrigin);
+    query.direction = WorldToFrameDirection(query.worldDirection);
     query.maxDistance = maxDistance;
     const std::uint32_t stamp = NextStamp();
     HitCollector collector(hits);
     for (std::uint32_t index : loose_) Test(index, query, collector);
     Body* bodies = bodies_.data();
-    grid_.Walk(origin, query.direction, 0.0f, maxDistance, [&](const UniformGrid::Cell& cell, float tEnter) {
+    grid_.Walk(query.origin, query.direction, 0.0f, maxDistance, [&](const UniformGrid::Cell& cell, float tEnter) {
         if (!collector.Accepts(tEnter)) return false;
         grid_.ForEachItem(cell, [&](std::uint32_t index) {
             std::uint32_t& seen = bodies[index].stamp;

@@ -30,6 +30,7 @@ struct WorldSettings {
     std::int64_t maxGridCells = std::int64_t{1} << 19;
 };
 
+// Centre and rotation in the world's frame.
 struct BoxDef {
     engine::Vector3 center = engine::Vector3::zero();
     engine::Quaternion rotation = engine::Quaternion::identity();
@@ -47,6 +48,11 @@ struct Pose {
 
 // Oriented boxes and ray queries over them. Queries allocate nothing and
 // cost what the cells along the ray hold, not what the world holds.
+//
+// The world has a rigid frame of its own (the identity unless set): boxes are
+// added, posed and read in that frame, while queries take and report world
+// rays, points and normals. A tower that turns and rises is kept still by
+// moving the frame with it, which costs the same however many boxes it holds.
 // Not thread-safe: a query stamps the boxes it has tested and caches its direction.
 class PhysicsWorld {
 public:
@@ -59,10 +65,32 @@ public:
     bool IsValid(ColliderId id) const;
     int colliderCount() const { return liveCount_; }
     // Changes whenever a box is added, removed, enabled, disabled, resized or
-    // retagged: whatever can change a query's answer other than a box's pose.
+    // retagged: whatever can change a query's answer other than a box's pose
+    // (the frame's pose counts as every box's pose).
     std::uint64_t structureVersion() const { return structureVersion_; }
     // Ray queries answered so far.
     std::uint64_t queryCount() const { return queryCount_; }
+
+    // Where the frame stands in the world; no box is touched. The rotation is
+    // normalised; the pose must be finite.
+    void SetFramePose(const engine::Vector3& position, const engine::Quaternion& rotation);
+    const engine::Vector3& framePosition() const { return frame_.position; }
+    const engine::Quaternion& frameRotation() const { return frame_.rotation; }
+    engine::Vector3 FrameToWorldDirection(const engine::Vector3& v) const {
+        if (frame_.identity) return v;
+        return frame_.axisX * v.x + frame_.axisY * v.y + frame_.axisZ * v.z;
+    }
+    engine::Vector3 WorldToFrameDirection(const engine::Vector3& v) const {
+        if (frame_.identity) return v;
+        return {engine::Vector3::Dot(v, frame_.axisX), engine::Vector3::Dot(v, frame_.axisY),
+                engine::Vector3::Dot(v, frame_.axisZ)};
+    }
+    engine::Vector3 FrameToWorldPoint(const engine::Vector3& p) const {
+        return frame_.identity ? p : frame_.position + FrameToWorldDirection(p);
+    }
+    engine::Vector3 WorldToFramePoint(const engine::Vector3& p) const {
+        return frame_.identity ? p : WorldToFrameDirection(p - frame_.position);
+    }
 
     // Cheap when the box stays in the same cells, which is most frames.
     void SetPose(ColliderId id, const engine::Vector3& center, const engine::Quaternion& rotation);
@@ -75,9 +103,14 @@ public:
     std::string_view GetTag(ColliderId id) const;
     void* GetUserData(ColliderId id) const;
     BoxCollider* GetCollider(ColliderId id) const;
+    // In the frame, as posed.
     const BoxShape& GetShape(ColliderId id) const;
+    // The same box placed in the world by the frame's current pose.
+    BoxShape WorldShape(ColliderId id) const;
 
     // Fills `hits` with the nearest hits, nearest first, and returns how many.
+    // Origin, direction, hit points and normals are in world space, and so are
+    // distances (the frame is rigid).
     // A box whose interior holds the origin is never reported; a ray starting
     // on a face and going in hits at distance 0; a ray running along a face or
     // only touching an edge does not hit. A hit exactly at maxDistance counts;
@@ -97,42 +130,53 @@ public:
 
 private:
     static constexpr std::uint32_t kNotLoose = UINT32_MAX;
-    static constexpr std::uint32_t kNoFrame = UINT32_MAX;
-
-    // A rotation shared by the boxes posed with it (a tower's bricks), so a
-    // query takes the ray into it once, not once per box.
+    static constexpr std::uint32_t kNoOrientation = UINT32_MAX;
 
     // What a query reads, one cache line a box: the corners of the inner box
-    // (which a ray must reach) and of the box itself, in the axes of its frame,
-    // low corner first, so the corner a ray meets first is picked by the sign
-    // of its direction alone.
+    // (which a ray must reach) and of the box itself, in the axes of its
+    // orientation, low corner first, so the corner a ray meets first is picked
+    // by the sign of its direction alone.
     struct alignas(64) Body {
         float inner[6] = {};
         float outer[6] = {};
-        std::uint32_t frame = kNoFrame;
+        std::uint32_t orientation = kNoOrientation;
         std::uint32_t stamp = 0;
     };
-    // The ray's direction in a frame, as a query needs it for the slab tests.
-    struct FramedDirection {
+    // The ray's direction in an orientation, as a query needs it for the slab tests.
+    struct OrientedDirection {
         engine::Vector3 direction;
-        std::uint32_t frame = kNoFrame;
+        std::uint32_t orientation = kNoOrientation;
+        // The frame pose the world-space normals below were made for.
+        std::uint64_t frameVersion = 0;
         float inverse[3] = {};
         // Where in Body::inner / Body::outer the ray's first and
         // last corner coordinate of each axis lie.
         int nearCorner[3] = {};
         int farCorner[3] = {};
-        // The outward normal of the face entered across each axis.
+        // The outward normal of the face entered across each axis, in world space.
         engine::Vector3 entryNormal[3];
     };
-    // A tower's boxes are posed anew every step and share few frames, while its
-    // rays mostly go one way (down): each frame keeps the last direction taken into it.
-    struct Frame {
+    // A rotation shared by the boxes posed with it (a tower's bricks), so a
+    // query takes the ray into it once, not once per box. A tower's boxes share
+    // few, while its rays mostly go one way (down): each keeps the last
+    // direction taken into it.
+    struct Orientation {
         engine::Vector3 axisX;
         engine::Vector3 axisY;
         engine::Vector3 axisZ;
         std::uint32_t users = 0;
         mutable bool directionKnown = false;
-        mutable FramedDirection lastDirection;
+        mutable OrientedDirection lastDirection;
+    };
+    // The world's frame, with its axes in world space.
+    struct FramePose {
+        engine::Vector3 position = engine::Vector3::zero();
+        engine::Quaternion rotation = engine::Quaternion::identity();
+        engine::Vector3 axisX{1, 0, 0};
+        engine::Vector3 axisY{0, 1, 0};
+        engine::Vector3 axisZ{0, 0, 1};
+        bool identity = true;
+        std::uint64_t version = 0;
     };
     struct Slot {
         std::uint32_t generation = 0;
@@ -153,22 +197,23 @@ private:
     void Unplace(std::uint32_t index);
     void Replace(std::uint32_t index, const BoxShape& shape);
     void WriteBody(std::uint32_t index);
-    std::uint32_t FrameFor(const BoxShape& shape, std::uint32_t current);
-    void ReleaseFrame(std::uint32_t frame);
+    std::uint32_t OrientationFor(const BoxShape& shape, std::uint32_t current);
+    void ReleaseOrientation(std::uint32_t orientation);
     std::uint32_t NextStamp();
     struct Query;
-    void Reframe(Query& query, std::uint32_t frame) const;
+    void Reorient(Query& query, std::uint32_t orientation) const;
     void Test(std::uint32_t index, Query& query, HitCollector& collector) const;
     void Record(std::uint32_t index, float distance, int enterAxis, const Query& query,
                 HitCollector& collector) const;
 
     WorldSettings settings_;
+    FramePose frame_;
     UniformGrid grid_;
     std::vector<Body> bodies_;
-    std::vector<Frame> frames_;
-    std::vector<std::uint32_t> freeFrames_;
-    // The frame last handed out: the next box posed is likely to share it.
-    std::uint32_t lastFrame_ = kNoFrame;
+    std::vector<Orientation> orientations_;
+    std::vector<std::uint32_t> freeOrientations_;
+    // The orientation last handed out: the next box posed is likely to share it.
+    std::uint32_t lastOrientation_ = kNoOrientation;
     std::vector<BoxShape> shapes_;
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;

@@ -173,6 +173,21 @@ TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheTowerMovesAw
     EXPECT_GT(Queries(), before);
 }
 
+TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheBoxMovesAwayFromAMovedTower) {
+    // The physics keeps the tower in the stack's frame; a box hung elsewhere must
+    // still be watched where it is in the world, however far the stack has turned and risen.
+    stackObject->transform()->SetLocalPositionAndRotation({0.0f, 3.0f, 0.0f}, engine::Quaternion::Euler(0, 30, 0));
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    Figure* support = MakeSingle(1.6f);
+    support->transform()->SetParent(elsewhere->transform(), true);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(1.8f);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    elsewhere->transform()->SetPosition(elsewhere->transform()->position() + engine::Vector3{1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
     Figure* bottom = MakeSingle(0.0f);
     Figure* top = MakeSingle(0.2f);
