@@ -19,6 +19,18 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::FixedUpdate() {
+    if (World* world = World::CurrentOrNull()) world->LeavePass(*this, World::Pass::Fixed);
+}
+
+void Component::Update() {
+    if (World* world = World::CurrentOrNull()) world->LeavePass(*this, World::Pass::Update);
+}
+
+void Component::LateUpdate() {
+    if (World* world = World::CurrentOrNull()) world->LeavePass(*this, World::Pass::Late);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,9 +55,12 @@ protected:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The per-frame hooks do nothing here. Reached through a frame pass, they tell the
+    // world that this component has nothing to run in it, and the pass stops visiting
+    // it; an override therefore never calls them.
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
@@ -67,18 +72,21 @@ private:
     friend class Transform;
     friend class World;
 
-    GameObject* gameObject_ = nullptr;
-    Transform* transform_ = nullptr;
+    // The flags come first, beside Object's own alive flag: activating a pooled visual
+    // reads them on thousands of components, each then costing one cache line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool wakePending_ = false;
     bool started_ = false;
     bool destroyRequested_ = false;
-    bool updates_ = true;      // false for the transform, which has no behaviour
-    bool framePasses_ = true;  // false when no per-frame hook is overridden
+    bool updates_ = true;       // false for the transform, which has no behaviour
+    bool framePasses_ = true;   // false when no per-frame hook is overridden
     bool startParked_ = false;  // waits outside the start queue until active and enabled
-    size_t slot_ = 0;          // index in the world's update list
-    size_t passSlot_ = 0;      // index in the world's frame-pass list
+    GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
+    size_t slot_ = 0;  // index in the world's update list
+    // Index in each of the world's frame-pass lists (fixed, update, late).
+    std::array<uint32_t, 3> passSlots_{};
 };
 
 }  // namespace engine

@@ -37,6 +37,8 @@ GameObject::GameObject(Key, std::string name) : name_(std::move(name)) {
     transform->gameObject_ = this;
     transform->transform_ = transform.get();
     transform_ = transform.get();
+    // Most objects carry the transform and one or two components: one allocation for all.
+    components_.reserve(3);
     components_.push_back(std::move(transform));
 }
 

@@ -142,15 +142,17 @@ private:
         }
     }
 
-    std::string name_;
-    std::string tag_ = "Untagged";
+    // What an activation walk reads comes first, beside Object's alive flag, so that
+    // visiting an object costs one cache line, not three.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool dontDestroyOnLoad_ = false;
     bool destroyRequested_ = false;
-    size_t worldIndex_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    size_t worldIndex_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 template <class T>

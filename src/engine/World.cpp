@@ -1,5 +1,6 @@
 #include "engine/World.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -94,8 +95,10 @@ void World::OnComponentAttached(Component& component) {
         behaviours_.push_back(&component);
         pendingStart_.emplace_back(&component);
         if (component.framePasses_) {
-            component.passSlot_ = framePasses_.size();
-            framePasses_.push_back(&component);
+            for (size_t pass = 0; pass < passes_.size(); ++pass) {
+                component.passSlots_[pass] = static_cast<uint32_t>(passes_[pass].size());
+                passes_[pass].push_back(&component);
+            }
         }
     }
     if (wakeDeferral_ > 0) {
@@ -156,10 +159,23 @@ void World::RefreshActivation(GameObject& object) {
     ApplyActivation(object, parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 
+// Activating or deactivating a pooled brick visual visits dozens of small objects,
+// and each visit waits on memory: the transform, the object, its component list, each
+// component. Asking for the children's lines before visiting the first lets those
+// waits overlap instead of following one another. The prefetches are written out in
+// place: a function of prefetches alone counts as doing nothing, and its calls go.
 void World::ApplyActivation(GameObject& object, bool parentActive) {
     bool active = object.activeSelf_ && parentActive;
     if (active == object.activeInHierarchy_ || !object.alive()) return;
     object.activeInHierarchy_ = active;
+    Transform* t = object.transform();
+    // A transform's first lines hold its object pointer and its child list.
+    for (int i = 0, n = t->childCount(); i < n; ++i) {
+        const char* child = reinterpret_cast<const char*>(t->GetChild(i));
+        for (size_t offset = 0; offset < std::min(sizeof(Transform), size_t{192}); offset += 64) {
+            __builtin_prefetch(child + offset);
+        }
+    }
     // The transform comes first and has no hooks: waking it does nothing, so only
     // deactivation visits it (its routines, should any exist, stop). Skipping it
     // halves the component visits of a pooled visual's pieces.
@@ -170,9 +186,14 @@ void World::ApplyActivation(GameObject& object, bool parentActive) {
         if (!c->alive()) continue;
         active ? Activate(*c) : Deactivate(*c);
     }
-    Transform* t = object.transform();
+    // Collected after the hooks, which may add or remove children.
     ShortCopy<GameObject*> children(static_cast<size_t>(t->childCount()),
                                     [&](size_t i) { return t->GetChild(static_cast<int>(i))->gameObject(); });
+    for (GameObject* child : children) __builtin_prefetch(child);
+    for (GameObject* child : children) __builtin_prefetch(child->components_.data());
+    for (GameObject* child : children) {
+        for (const auto& c : child->components_) __builtin_prefetch(c.get());
+    }
     for (GameObject* child : children) {
         if (child->alive()) ApplyActivation(*child, object.activeInHierarchy_);
     }
@@ -223,25 +244,34 @@ void World::RunStarts() {
 }
 
 template <class Hook>
-void World::RunPass(const char* hookName, Hook hook) {
+void World::RunPass(Pass pass, const char* hookName, Hook hook) {
+    const std::vector<Component*>& list = passes_[static_cast<size_t>(pass)];
     // Components attached during the pass are past the end and start next frame.
-    for (size_t i = 0, n = framePasses_.size(); i < n; ++i) {
-        Component* c = framePasses_[i];
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+        Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) continue;
         CallHook(*c, hookName, [&] { hook(*c); });
     }
 }
 
 void World::RunFixedUpdate() {
-    RunPass("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    RunPass(Pass::Fixed, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
 }
 
 void World::RunUpdate() {
-    RunPass("Update", [](Component& c) { c.Update(); });
+    RunPass(Pass::Update, "Update", [](Component& c) { c.Update(); });
 }
 
 void World::RunLateUpdate() {
-    RunPass("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    RunPass(Pass::Late, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+}
+
+void World::LeavePass(Component& component, Pass pass) {
+    std::vector<Component*>& list = passes_[static_cast<size_t>(pass)];
+    const uint32_t slot = component.passSlots_[static_cast<size_t>(pass)];
+    if (!component.framePasses_ || slot >= list.size() || list[slot] != &component) return;
+    list[slot] = nullptr;
+    holes_ = true;
 }
 
 void World::Broadcast(const char* hook, const std::function<void(Component&)>& call) {
@@ -277,10 +307,8 @@ void World::TearDown(Component& component) {
         behaviours_[component.slot_] = nullptr;
         holes_ = true;
     }
-    if (component.updates_ && component.passSlot_ < framePasses_.size() &&
-        framePasses_[component.passSlot_] == &component) {
-        framePasses_[component.passSlot_] = nullptr;
-        holes_ = true;
+    if (component.updates_) {
+        for (size_t pass = 0; pass < passes_.size(); ++pass) LeavePass(component, static_cast<Pass>(pass));
     }
 }
 
@@ -391,14 +419,21 @@ void World::Collect() {
         behaviours_[kept++] = c;
     }
     behaviours_.resize(kept);
-    kept = 0;
-    for (Component* c : framePasses_) {
-        if (!c) continue;
-        c->passSlot_ = kept;
-        framePasses_[kept++] = c;
-    }
-    framePasses_.resize(kept);
+    CompactPasses();
     holes_ = false;
+}
+
+void World::CompactPasses() {
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        std::vector<Component*>& list = passes_[pass];
+        size_t kept = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->passSlots_[pass] = static_cast<uint32_t>(kept);
+            list[kept++] = c;
+        }
+        list.resize(kept);
+    }
 }
 
 std::vector<GameObject*> World::RootObjects() const {
@@ -407,6 +442,11 @@ std::vector<GameObject*> World::RootObjects() const {
         if (o->alive() && !o->transform()->parent()) roots.push_back(o.get());
     }
     return roots;
+}
+
+void World::SortInRegistryOrder(std::vector<GameObject*>& objects) {
+    std::sort(objects.begin(), objects.end(),
+              [](const GameObject* a, const GameObject* b) { return a->worldIndex_ < b->worldIndex_; });
 }
 
 std::vector<GameObject*> World::ActiveObjects() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,11 +56,18 @@ public:
 
     size_t objectCount() const { return objects_.size(); }
     std::vector<GameObject*> RootObjects() const;
+    // Puts live objects in the order RootObjects walks the registry, without walking it.
+    static void SortInRegistryOrder(std::vector<GameObject*>& objects);
     // Live, active objects, in no guaranteed order (destruction reorders the registry).
     std::vector<GameObject*> ActiveObjects() const;
 
 private:
     friend class Component;
+
+    // The frame passes; each visits only the components that have something to run in it.
+    enum class Pass : uint8_t { Fixed, Update, Late };
+    // A component whose hook for that pass is the base one leaves the pass's list.
+    void LeavePass(Component& component, Pass pass);
 
     static bool DestructionPending(const GameObject& object);
     void Wake(Component& component);
@@ -67,7 +76,8 @@ private:
     void Deactivate(Component& component);
     void ApplyActivation(GameObject& object, bool parentActive);
     template <class Hook>
-    void RunPass(const char* hookName, Hook hook);
+    void RunPass(Pass pass, const char* hookName, Hook hook);
+    void CompactPasses();
     void Call(Component& component, const char* hookName, const std::function<void()>& call);
     void TearDown(GameObject& object);
     void TearDown(Component& component);
@@ -76,7 +86,8 @@ private:
     RoutineRunner& routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;
-    std::vector<Component*> framePasses_;
+    // Per pass, the components that may run in it; left ones read as nullptr until Collect.
+    std::array<std::vector<Component*>, 3> passes_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Component>> pendingWake_;
     std::vector<Handle<GameObject>> destroyObjects_;

@@ -8,14 +8,18 @@
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
 #include "physics/BoxCollider.h"
+#include "themes/ThemeManager.h"
 
 int Brick::counter = 0;
 std::vector<Brick*> Brick::bricksList;
+std::vector<Brick*> Brick::destroyingList;
 
 void Brick::Awake() {
     ++counter;
     gameObject()->SetName("Brick " + std::to_string(counter));
     bricksList.push_back(this);
+    listed_ = true;
+    if (isDestroying_) destroyingList.push_back(this);
     // Falling figures find their supports by ray casts against these boxes.
     if (!GetComponent<physics::BoxCollider>()) {
         auto* collider = gameObject()->AddComponent<physics::BoxCollider>();
@@ -33,6 +37,8 @@ void Brick::Start() {
 
 void Brick::OnDestroy() {
     std::erase(bricksList, this);
+    if (isDestroying_) std::erase(destroyingList, this);
+    listed_ = false;
     onDestroy(this, transform()->position());
     if (Figure* owner = figure_.get()) owner->OnBrickDestroyed(this);
     managerConnection_.Disconnect();
@@ -46,7 +52,9 @@ void Brick::OnApplicationQuit() {
 void Brick::ApplyAllTheme() {
     // A copy: applying a theme never creates or destroys bricks, but stays safe if it did.
     const std::vector<Brick*> all = bricksList;
-    for (Brick* brick : all) brick->ApplyTheme();
+    // Looked up once: it reads the stored theme choice, and no brick's visual changes it.
+    ShapePack* pack = ThemeManager::GetActivePack();
+    for (Brick* brick : all) brick->ApplyTheme(pack);
 }
 
 Figure* Brick::figure() const {
@@ -74,7 +82,7 @@ void Brick::Clear() {
 void Brick::Dispose() {
     if (isDestroying_) return;
     onDestroy.Clear();
-    isDestroying_ = true;
+    MarkDestroying();
     ReleaseVisual();
     delayedDestroy_.Stop();
     engine::Destroy(gameObject());
@@ -82,8 +90,13 @@ void Brick::Dispose() {
 
 void Brick::DelayedDestroy(float waitTime) {
     if (isDestroying_ || delayedDestroy_.IsRunning()) return;
-    isDestroying_ = true;
+    MarkDestroying();
     delayedDestroy_ = StartRoutine(DestroyAfter(waitTime));
+}
+
+void Brick::MarkDestroying() {
+    isDestroying_ = true;
+    if (listed_) destroyingList.push_back(this);
 }
 
 engine::Routine Brick::DestroyAfter(float waitTime) {

@@ -40,6 +40,9 @@ public:
     static int counter;
     static std::vector<Brick*> bricksList;
     static std::span<Brick* const> bricks() { return bricksList; }
+    // The bricks of bricks() that are on their way out, in no particular order: a
+    // cleared layer's bricks wait a moment before they go.
+    static std::span<Brick* const> destroyingBricks() { return destroyingList; }
     static void ApplyAllTheme();
 
     // Raised with the brick's world position when its object is destroyed.
@@ -85,14 +88,21 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    // The given pack's visual (the active one, looked up by the caller); none keeps the brick as it is.
+    void ApplyTheme(ShapePack* pack);
     void ApplyFlagsTo(ShapePack& visual) const;
     void ClearVisual();
     void ReleaseVisual();
     engine::Routine DestroyAfter(float waitTime);
     int OwnerColorIndex() const;
+    void MarkDestroying();
+
+    static std::vector<Brick*> destroyingList;
 
     engine::Handle<Figure> figure_;
     engine::RoutineHandle delayedDestroy_;
     engine::Connection managerConnection_;
     bool isDestroying_ = false;
+    // In bricksList: from Awake until OnDestroy.
+    bool listed_ = false;
 };

@@ -14,8 +14,9 @@ bool SameSkin(const ShapePack& visual, const ShapePack& pack) {
 
 }  // namespace
 
-void Brick::ApplyTheme() {
-    ShapePack* pack = ThemeManager::GetActivePack();
+void Brick::ApplyTheme() { ApplyTheme(ThemeManager::GetActivePack()); }
+
+void Brick::ApplyTheme(ShapePack* pack) {
     if (!pack) return;
     if (ShapePack* current = shapePack.get(); current && SameSkin(*current, *pack)) return;
     ReleaseVisual();

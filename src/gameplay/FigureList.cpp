@@ -15,16 +15,35 @@ std::vector<Figure*>& Registry() {
     return figures;
 }
 
-using Holders = std::unordered_set<const engine::Transform*>;
+using Transforms = std::unordered_set<const engine::Transform*>;
+
+// The transforms a walk of the scene must visit to find every figure: `holders` are
+// the figures' objects and their ancestors, `inner` only the ancestors, the ones with
+// a figure below them. A figure's own bricks are never entered.
+struct Holders {
+    Transforms holders;
+    Transforms inner;
+    std::vector<engine::GameObject*> roots;
+
+    void Add(const engine::Transform& figure) {
+        if (holders.insert(&figure).second && !figure.parent()) AddRoot(figure);
+        // A shared ancestor ends the climb: everything above it is already in.
+        for (const engine::Transform* t = figure.parent(); t && inner.insert(t).second; t = t->parent()) {
+            if (holders.insert(t).second && !t->parent()) AddRoot(*t);
+        }
+    }
+    void AddRoot(const engine::Transform& root) { roots.push_back(root.gameObject()); }
+};
 
 void Collect(const engine::GameObject& object, const Holders& holders, bool includeInactive,
              std::vector<Figure*>& found) {
     if (!includeInactive && !object.activeInHierarchy()) return;
     engine::Transform* transform = object.transform();
-    if (!holders.count(transform)) return;
     for (Figure* figure : object.GetComponents<Figure>()) found.push_back(figure);
+    if (!holders.inner.count(transform)) return;
     for (int i = 0; i < transform->childCount(); ++i) {
-        Collect(*transform->GetChild(i)->gameObject(), holders, includeInactive, found);
+        const engine::GameObject& child = *transform->GetChild(i)->gameObject();
+        if (holders.holders.count(child.transform())) Collect(child, holders, includeInactive, found);
     }
 }
 
@@ -43,11 +62,11 @@ std::vector<Figure*> FiguresInScene(bool includeInactive) {
     Holders holders;
     for (const Figure* figure : Figure::instances()) {
         const engine::GameObject* object = figure->gameObject();
-        if (!object) continue;
-        // Each figure's object and its ancestors; a shared ancestor ends the climb.
-        for (const engine::Transform* t = object->transform(); t && holders.insert(t).second; t = t->parent()) {
-        }
+        // Attached and not yet released: the world walk would meet it.
+        if (object && object->alive()) holders.Add(*object->transform());
     }
-    for (engine::GameObject* root : world->RootObjects()) Collect(*root, holders, includeInactive, found);
+    // The roots in the order the world keeps them, as a walk from its root objects goes.
+    engine::World::SortInRegistryOrder(holders.roots);
+    for (engine::GameObject* root : holders.roots) Collect(*root, holders, includeInactive, found);
     return found;
 }

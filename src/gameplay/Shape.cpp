@@ -1,11 +1,17 @@
 #include "gameplay/Shape.h"
 
+#include <algorithm>
+
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 
 namespace {
 
 struct BorderFlags {
     bool t, b, l, r;
+
+    uint8_t bits() const { return static_cast<uint8_t>(t | b << 1 | l << 2 | r << 3); }
+    static BorderFlags FromBits(uint8_t bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0}; }
 };
 
 using Rule = bool (*)(const BorderFlags&);
@@ -83,8 +89,37 @@ render::MaterialPtr Shape::sharedMaterial() const {
     return cube ? cube->sharedMaterial() : nullptr;
 }
 
+// A digest of the piece fields' bytes: other handles in them give another digest, short
+// of a 64-bit collision, so the shape never trusts what it did to other pieces.
+uint64_t Shape::PiecesPrint() const {
+    static_assert(sizeof(Renderer) % sizeof(uint64_t) == 0, "a handle is read as whole words");
+    uint64_t print = 0x9E3779B97F4A7C15ull;
+    for (const PieceRule& rule : kPieceRules) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&(this->*rule.piece));
+        for (size_t at = 0; at + sizeof(uint64_t) <= sizeof(Renderer); at += sizeof(uint64_t)) {
+            uint64_t word = 0;
+            std::copy_n(bytes + at, sizeof word, reinterpret_cast<unsigned char*>(&word));
+            print = (print ^ word) * 0xFF51AFD7ED558CCDull;
+            print ^= print >> 32;
+        }
+    }
+    return print;
+}
+
+bool Shape::SamePieces() {
+    const uint64_t now = PiecesPrint();
+    if (now == applied_) return true;
+    applied_ = now;
+    appliedKnown_ = false;
+    wornByAll_.reset();
+    return false;
+}
+
 void Shape::SetSharedMaterial(const render::MaterialPtr& material) {
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetSharedMaterial(material);
+    // Hidden pieces that wear it already have nothing to update; in a sleeping visual
+    // every piece is hidden.
+    if (SamePieces() && material && material == wornByAll_ && !gameObject()->activeInHierarchy()) return;
     for (const PieceRule& rule : kPieceRules) {
         render::MeshRenderer* piece = (this->*rule.piece).get();
         // A hidden piece that already wears the material has nothing to update: most
@@ -92,14 +127,21 @@ void Shape::SetSharedMaterial(const render::MaterialPtr& material) {
         if (!piece || (piece->sharedMaterial() == material && !piece->isActiveAndEnabled())) continue;
         piece->SetSharedMaterial(material);
     }
+    wornByAll_ = material;
 }
 
 void Shape::UpdateBorders() {
     const BorderFlags flags{topBordersEnabled, bottomBorderEnabled, leftBordersEnabled, rightBordersEnabled};
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetEnabled(true);
+    const bool known = SamePieces() && appliedKnown_;
+    const BorderFlags before = BorderFlags::FromBits(appliedFlags_);
     for (const PieceRule& rule : kPieceRules) {
-        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetEnabled(rule.shown(flags));
+        const bool shown = rule.shown(flags);
+        if (known && rule.shown(before) == shown) continue;
+        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetEnabled(shown);
     }
+    appliedFlags_ = flags.bits();
+    appliedKnown_ = true;
 }
 
 void Shape::Clear() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "engine/Component.h"
@@ -77,4 +78,19 @@ public:
     void SetBottomBorders(bool active);
     // All four at once: each piece is switched once, straight to its final state.
     void SetBorders(bool top, bool bottom, bool left, bool right);
+
+private:
+    // The pieces are parts of the visual, built with it and switched and coloured only
+    // through the shape. A pooled visual is handed out again and again, and each piece
+    // asked is a trip to memory: the shape remembers what it last gave its pieces and
+    // asks only those whose state changes. What it remembers holds for the pieces it
+    // was given then; other pieces put in the fields make it forget.
+    uint64_t PiecesPrint() const;
+    bool SamePieces();
+
+    uint64_t applied_ = 0;
+    bool appliedKnown_ = false;
+    uint8_t appliedFlags_ = 0;
+    // Worn by every present piece, as far as the shape knows; none when it does not.
+    render::MaterialPtr wornByAll_;
 };

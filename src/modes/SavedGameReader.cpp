@@ -54,7 +54,10 @@ struct Frame {
 // general way.
 class Filler {
 public:
-    explicit Filler(GameSate& state) : state_(state) { stack_.reserve(8); }
+    // expectedFigures: about how many figures the text holds, so the list grows once.
+    Filler(GameSate& state, size_t expectedFigures) : state_(state), expectedFigures_(expectedFigures) {
+        stack_.reserve(8);
+    }
 
     bool Integer(int64_t value) { return Number(static_cast<double>(value), IntegerOf(value)); }
     bool Unsigned(uint64_t value) {
@@ -80,9 +83,14 @@ public:
     bool StartArray() {
         if (stack_.empty()) return false;
         Frame& top = stack_.back();
-        if (top.kind == Kind::Game && Take(top) == 4) return Push(Kind::Figures, &state_.figures);
+        if (top.kind == Kind::Game && Take(top) == 4) {
+            state_.figures.reserve(expectedFigures_);
+            return Push(Kind::Figures, &state_.figures);
+        }
         if (top.kind == Kind::Figure && Take(top) == 3) {
-            return Push(Kind::Bricks, &static_cast<Figure::FigureState*>(top.target)->bricks);
+            auto& bricks = static_cast<Figure::FigureState*>(top.target)->bricks;
+            bricks.reserve(kUsualBricks);
+            return Push(Kind::Bricks, &bricks);
         }
         return false;
     }
@@ -197,7 +205,11 @@ private:
         }
     }
 
+    // Room for a usual figure, so most brick lists are allocated once.
+    static constexpr size_t kUsualBricks = 4;
+
     GameSate& state_;
+    size_t expectedFigures_;
     std::vector<Frame> stack_;
 };
 
@@ -326,11 +338,21 @@ private:
     size_t pos_ = 0;
 };
 
+// Every figure written has one colour index, so their count bounds the tower's figures.
+size_t FiguresBound(std::string_view text) {
+    constexpr std::string_view kMarker = "\"colorIndex\"";
+    size_t count = 0;
+    for (size_t at = text.find(kMarker); at != std::string_view::npos; at = text.find(kMarker, at + kMarker.size())) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 std::optional<GameSate> ReadWrittenShape(std::string_view text) {
     GameSate state{};
-    Filler filler(state);
+    Filler filler(state, FiguresBound(text));
     if (!Scanner(text, filler).Run()) return std::nullopt;
     return state;
 }

@@ -4,6 +4,8 @@
 #include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/math/Quaternion.h"
 #include "gameplay/Brick.h"
 #include "gameplay/GameplayManager.h"
 #include "gameplay/Stack.h"
@@ -12,6 +14,18 @@
 #include "modes/TieredGameMode.h"
 #include "modes/UserProgress.h"
 #include "ui/UIRoot.h"
+
+namespace {
+
+class WakeTogether {
+public:
+    WakeTogether() { engine::World::Current().BeginWakeDeferral(); }
+    ~WakeTogether() { engine::World::Current().EndWakeDeferral(); }
+    WakeTogether(const WakeTogether&) = delete;
+    WakeTogether& operator=(const WakeTogether&) = delete;
+};
+
+}  // namespace
 
 std::optional<GameSate> TieredGameMode::CaptureState() const {
     GameplayManager* manager = gameplayManager;
@@ -145,11 +159,17 @@ Figure* TieredGameMode::CreateFigureFromFigureState(const Figure::FigureState& f
     Stack* stack = manager->stack.get();
     if (!addToContainer && stack) figureTransform->SetParent(stack->transform(), true);
 
-    for (const Brick::BrickState& brickState : figureState.bricks) {
-        engine::GameObject* brick = engine::Instantiate(brickPrefab, figureTransform);
-        brick->transform()->SetLocalPosition({brickState.x, brickState.y, brickState.z});
-        brick->transform()->SetLocalEulerAngles({0.0f, brickState.angleY, 0.0f});
-        LowerFloorBelow(*brick->transform());
+    {
+        // The bricks wake together once all stand in place: each box then enters the
+        // physics world where it stays, instead of at the figure's origin first.
+        WakeTogether deferral;
+        for (const Brick::BrickState& brickState : figureState.bricks) {
+            engine::GameObject* brick = engine::Instantiate(brickPrefab, figureTransform);
+            brick->transform()->SetLocalPositionAndRotation(
+                {brickState.x, brickState.y, brickState.z},
+                engine::Quaternion::Euler(engine::Vector3(0.0f, brickState.angleY, 0.0f)));
+            LowerFloorBelow(*brick->transform());
+        }
     }
     auto* figure = object->AddComponent<Figure>();
     figure->ignoreTriggers = true;

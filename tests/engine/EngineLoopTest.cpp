@@ -120,6 +120,50 @@ TEST_F(EngineLoopTest, FixedStepsPerFrameFollowTheAccumulatedScaledTime) {
     }
 }
 
+// Each pass leaves out the components without a hook of their own for it; those that
+// have one keep it, whether it is their own or inherited, however the lists shrink.
+class FixedOnly : public Component {
+protected:
+    void FixedUpdate() override { Note(name() + " FixedUpdate"); }
+};
+class LateOnly : public Component {
+protected:
+    void LateUpdate() override { Note(name() + " LateUpdate"); }
+};
+class UpdatesInherited : public LateOnly {
+protected:
+    void Update() override { Note(name() + " Update"); }
+};
+class NoHooks : public Component {};
+
+TEST_F(EngineLoopTest, EachPassRunsExactlyTheHooksThatAreThere) {
+    std::vector<GameObject*> quiet;
+    for (int i = 0; i < 3; ++i) {
+        quiet.push_back(GameObject::Create("quiet " + std::to_string(i)));
+        quiet.back()->AddComponent<NoHooks>();
+    }
+    GameObject::Create("a")->AddComponent<FixedOnly>();
+    GameObject::Create("b")->AddComponent<UpdatesInherited>();
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<NoHooks>();
+    c->AddComponent<LateOnly>();
+    const std::vector<std::string> frame = {"a FixedUpdate", "b Update", "b LateUpdate", "c LateUpdate"};
+    Tick(0.02);
+    for (int round = 0; round < 3; ++round) {
+        // The quiet ones go one by one, so the lists close their holes between frames.
+        Destroy(quiet[static_cast<size_t>(round)]);
+        entries.clear();
+        Tick(0.02);
+        EXPECT_EQ(entries, frame) << "round " << round;
+    }
+    GameObject::Create("d")->AddComponent<FixedOnly>();
+    Tick(0.02);
+    entries.clear();
+    Tick(0.02);
+    EXPECT_EQ(entries, (std::vector<std::string>{"a FixedUpdate", "d FixedUpdate", "b Update", "b LateUpdate",
+                                                 "c LateUpdate"}));
+}
+
 TEST_F(EngineLoopTest, TimeReportsScaledAndUnscaledDeltas) {
     Time::SetTimeScale(0.5f);
     Tick(0.1);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "FigureWorld.h"
@@ -24,6 +25,30 @@ TEST_F(BrickTest, BricksAreCountedNamedAndListedWhileTheyLive) {
     engine::Destroy(first->gameObject());
     Step();
     EXPECT_EQ(std::vector<Brick*>(Brick::bricks().begin(), Brick::bricks().end()), (std::vector<Brick*>{second}));
+}
+
+TEST_F(BrickTest, BricksOnTheirWayOutAreListedUntilTheyAreGone) {
+    Brick* staying = MakeLooseBrick({0.0f, 5.0f, 0.0f});
+    Brick* cleared = MakeLooseBrick({1.0f, 5.0f, 0.0f});
+    Brick* disposed = MakeLooseBrick({2.0f, 5.0f, 0.0f});
+    Step();
+    auto destroying = [] {
+        std::vector<Brick*> listed(Brick::destroyingBricks().begin(), Brick::destroyingBricks().end());
+        std::sort(listed.begin(), listed.end());
+        return listed;
+    };
+    EXPECT_TRUE(destroying().empty());
+    cleared->DelayedDestroy(1.0f);
+    cleared->DelayedDestroy(1.0f);
+    disposed->Dispose();
+    std::vector<Brick*> both{cleared, disposed};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(destroying(), both) << "each once, however often asked";
+    Step();
+    EXPECT_EQ(destroying(), std::vector<Brick*>{cleared}) << "a disposed brick goes at the end of its frame";
+    RunSeconds(1.1, kStep);
+    EXPECT_TRUE(destroying().empty());
+    EXPECT_EQ(std::vector<Brick*>(Brick::bricks().begin(), Brick::bricks().end()), std::vector<Brick*>{staying});
 }
 
 TEST_F(BrickTest, DelayedDestroyReportsOnceAfterTheWaitAndIgnoresRepeats) {

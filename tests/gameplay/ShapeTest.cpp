@@ -141,4 +141,29 @@ TEST_F(ShapeTest, TheMaterialGoesToTheCubeAndEveryPresentPiece) {
     EXPECT_FALSE(shape->isVisible()) << "nothing draws it without a camera";
 }
 
+// A shape asks only the pieces whose state changes; pieces put in its fields since
+// are new to it and get their state and colour whatever it did before.
+TEST_F(ShapeTest, PiecesPutInLaterAreSwitchedAndColouredToo) {
+    Shape* shape = MakeShape();
+    shape->gameObject()->SetActive(false);
+    const render::MaterialPtr red = render::Material::Create(engine::Color(1, 0, 0, 1));
+    shape->SetBorders(false, false, false, false);
+    shape->SetSharedMaterial(red);
+    engine::GameObject* root = shape->gameObject();
+    shape->borderTopOuter = engine::GameObject::Create("new top", root->transform())->AddComponent<render::MeshRenderer>();
+    shape->borderLeft = engine::GameObject::Create("new left", root->transform())->AddComponent<render::MeshRenderer>();
+    ASSERT_TRUE(shape->borderTopOuter->enabled());
+
+    shape->SetBorders(false, false, false, false);
+    shape->SetSharedMaterial(red);
+    EXPECT_FALSE(shape->borderTopOuter->enabled());
+    EXPECT_FALSE(shape->borderLeft->enabled());
+    EXPECT_EQ(shape->borderTopOuter->sharedMaterial(), red);
+    EXPECT_EQ(shape->borderLeft->sharedMaterial(), red);
+    shape->SetLeftBorders(true);
+    EXPECT_EQ(Shown(*shape), (std::set<std::string>{"borderTopInnerLeft", "borderBottomInnerLeft", "borderInner",
+                                                    "borderLeft", "borderTopInnerCutL", "borderBottomInnerCutL",
+                                                    "borderTopLeftCutH", "borderBottomLeftCutH"}));
+}
+
 }  // namespace

@@ -115,13 +115,14 @@ bool BotPlayer::GameOverShown() const {
 // A brick is on its way out only when a full layer was found (or a figure removed,
 // which a normal game does not do while it runs), so each one counts once.
 void BotPlayer::CountClearedBricks() {
-    std::unordered_set<const Brick*> destroying;
-    for (const Brick* brick : Brick::bricks()) {
-        if (!brick->isDestroying()) continue;
-        destroying.insert(brick);
-        if (!destroyingSeen_.count(brick)) ++bricksCleared_;
+    // Only the bricks on their way out: a handful, while the tower holds hundreds.
+    const std::span<Brick* const> destroying = Brick::destroyingBricks();
+    std::vector<const Brick*> now(destroying.begin(), destroying.end());
+    std::sort(now.begin(), now.end());
+    for (const Brick* brick : now) {
+        if (!std::binary_search(destroyingSeen_.begin(), destroyingSeen_.end(), brick)) ++bricksCleared_;
     }
-    destroyingSeen_ = std::move(destroying);
+    destroyingSeen_ = std::move(now);
 }
 
 void BotPlayer::Act(GameplayManager& manager) {

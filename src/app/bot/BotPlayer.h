@@ -3,7 +3,6 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "app/bot/BotPointer.h"
@@ -95,7 +94,8 @@ private:
     int bricksCleared_ = 0;
     engine::Handle<Figure> hovering_;
     engine::Handle<Figure> steered_;
-    std::unordered_set<const Brick*> destroyingSeen_;
+    // Sorted, for lookups.
+    std::vector<const Brick*> destroyingSeen_;
     double gameSecondsTotal_ = 0.0;
     std::chrono::steady_clock::time_point startedAt_;
     bool summaryPrinted_ = false;
