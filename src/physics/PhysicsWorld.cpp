@@ -214,9 +214,35 @@ void PhysicsWorld::Place(std::uint32_t index) {
         slot.cells = cells;
         return;
     }
+    // The block only ever grows, over every place any box has been: a box kept in a
+    // turning frame from outside it sweeps a whole ring. Laid out afresh around the
+    // boxes where they are now, it fits them again before any goes loose for good.
+    // Only a block grown well past the last fresh one is laid out again, so boxes that
+    // truly fill it cannot have it laid out on every move.
+    if (cells.volume() <= settings_.maxCellsPerCollider && !relayingOut_ &&
+        grid_.cellCount() > 2 * cellsAfterRelayout_) {
+        slot.placed = false;
+        Relayout();
+        return;
+    }
     slot.cells = CellRange{};
     slot.looseIndex = static_cast<std::uint32_t>(loose_.size());
     loose_.push_back(index);
+}
+
+void PhysicsWorld::Relayout() {
+    relayingOut_ = true;
+    grid_.Clear();
+    loose_.clear();
+    for (std::uint32_t index = 0; index < slots_.size(); ++index) {
+        Slot& slot = slots_[index];
+        slot.placed = false;
+        slot.looseIndex = kNotLoose;
+        slot.cells = CellRange{};
+        Place(index);
+    }
+    relayingOut_ = false;
+    cellsAfterRelayout_ = grid_.cellCount();
 }
 
 void PhysicsWorld::Unplace(std::uint32_t index) {

@@ -64,6 +64,9 @@ public:
     void Remove(ColliderId id);
     bool IsValid(ColliderId id) const;
     int colliderCount() const { return liveCount_; }
+    // Cells of the broad phase's block, and boxes left out of it (tested by every query).
+    std::int64_t gridCellCount() const { return grid_.cellCount(); }
+    std::size_t looseCount() const { return loose_.size(); }
     // Changes whenever a box is added, removed, enabled, disabled, resized or
     // retagged: whatever can change a query's answer other than a box's pose
     // (the frame's pose counts as every box's pose).
@@ -195,6 +198,7 @@ private:
     std::string_view Intern(std::string_view tag);
     void Place(std::uint32_t index);
     void Unplace(std::uint32_t index);
+    void Relayout();
     void Replace(std::uint32_t index, const BoxShape& shape);
     void WriteBody(std::uint32_t index);
     std::uint32_t OrientationFor(const BoxShape& shape, std::uint32_t current);
@@ -220,6 +224,8 @@ private:
     std::vector<std::uint32_t> loose_;
     std::deque<std::string> tags_;
     std::uint32_t stamp_ = 0;
+    bool relayingOut_ = false;
+    std::int64_t cellsAfterRelayout_ = 0;
     int liveCount_ = 0;
     std::uint64_t structureVersion_ = 0;
     std::uint64_t queryCount_ = 0;

@@ -50,6 +50,18 @@ bool UniformGrid::Insert(std::uint32_t item, const CellRange& range) {
     return true;
 }
 
+void UniformGrid::Clear() {
+    region_ = CellRange{};
+    occupied_ = CellRange{};
+    for (int axis = 0; axis < 3; ++axis) {
+        occupiedLow_[axis] = 0.0f;
+        occupiedHigh_[axis] = 0.0f;
+    }
+    cells_ = {};
+    overflowLists_.clear();
+    freeOverflowLists_.clear();
+}
+
 void UniformGrid::Erase(std::uint32_t item, const CellRange& range) {
     assert(region_.Contains(range) && "erasing from cells the item was never put in");
     for (int y = range.y0; y <= range.y1; ++y) {

@@ -38,6 +38,11 @@ public:
     // False when covering `range` would take the grid past its cell budget;
     // the caller then tests the item on every query instead.
     bool Insert(std::uint32_t item, const CellRange& range);
+    // Forgets every item and every cell, so the next inserts lay out a block that
+    // covers only them.
+    void Clear();
+    // Cells in the dense block, slack included.
+    std::int64_t cellCount() const { return region_.volume(); }
     void Erase(std::uint32_t item, const CellRange& range);
 
     template <typename Each>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -126,6 +127,29 @@ TEST(BroadPhase, SyncsManyPosesAtOnce) {
     }
     scene.world.SetPoses(ids, poses);
     scene.ExpectSameAsBruteForce(200, 16);
+}
+
+// A box kept in a turning frame from outside it sweeps a ring through the frame's
+// coordinates; the cells it once covered must not crowd the others out of the grid.
+TEST(BroadPhase, BoxesThatSweepFarStayInTheGridAndAreFoundWhereTheyAre) {
+    WorldSettings settings;
+    settings.maxGridCells = 4096;
+    PhysicsWorld world(settings);
+    const Vector3 half{0.1f, 0.1f, 0.1f};
+    const ColliderId still = world.AddBox({.center = {0, 0.1f, 0}, .halfExtents = half});
+    const ColliderId orbiting = world.AddBox({.center = {2, 0.1f, 0}, .halfExtents = half});
+    for (int step = 0; step <= 360; step += 5) {
+        const float angle = static_cast<float>(step) * 3.14159265f / 180.0f;
+        const Vector3 place{8.0f * std::cos(angle), 0.1f, 8.0f * std::sin(angle)};
+        world.SetPose(orbiting, place, Quaternion::identity());
+        ASSERT_EQ(world.looseCount(), 0u) << "step " << step;
+        ASSERT_LE(world.gridCellCount(), settings.maxGridCells);
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(place + Vector3{0, 1, 0}, Vector3::down(), hit)) << "step " << step;
+        EXPECT_EQ(hit.colliderId, orbiting) << "step " << step;
+        ASSERT_TRUE(world.Raycast({0, 1, 0}, Vector3::down(), hit)) << "step " << step;
+        EXPECT_EQ(hit.colliderId, still) << "step " << step;
+    }
 }
 
 }  // namespace
