@@ -111,15 +111,17 @@ private:
     void DetachFromParent();
     void NoteChangeBelow(uint64_t stamp);
 
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::one();
+    // The parent and the stamps side by side: a walk up the chain to check for
+    // changes then reads one cache line a link.
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     // The stamp of this transform's own last change. A world stamp is the largest
     // own stamp up the chain: stamps only grow, so any change above shows in it.
     uint64_t ownStamp_;
     uint64_t descendantsStamp_ = 0;
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
+    std::vector<Transform*> children_;
 
     // A dirty transform has only dirty descendants, so marking stops at the first
     // one already dirty and a clean one answers without looking up the chain.

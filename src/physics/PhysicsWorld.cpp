@@ -210,7 +210,7 @@ void PhysicsWorld::Place(std::uint32_t index) {
     slot.reportedUnusable = false;
     const CellRange cells = grid_.RangeOf(shape.WorldBounds());
     slot.placed = true;
-    if (cells.volume() <= settings_.maxCellsPerCollider && grid_.Insert(index, cells)) {
+    if (cells.volume() <= settings_.maxCellsPerCollider && !IsStray(cells) && grid_.Insert(index, cells)) {
         slot.cells = cells;
         return;
     }
@@ -228,6 +228,18 @@ void PhysicsWorld::Place(std::uint32_t index) {
     slot.cells = CellRange{};
     slot.looseIndex = static_cast<std::uint32_t>(loose_.size());
     loose_.push_back(index);
+}
+
+// A few boxes far from the rest (a preview beside a tower kept in the tower's turning
+// frame sweeps a ring around it) are cheaper tested by every query than a block
+// stretched over the empty space between, laid out anew each time it grows.
+bool PhysicsWorld::IsStray(const CellRange& cells) const {
+    constexpr std::size_t kMostStrays = 16;
+    constexpr std::int64_t kSmallBlock = 4096;
+    constexpr std::int64_t kStretch = 4;
+    if (loose_.size() >= kMostStrays) return false;
+    const std::int64_t covering = grid_.CellsCovering(cells);
+    return covering > kSmallBlock && covering > kStretch * grid_.cellCount();
 }
 
 void PhysicsWorld::Relayout() {

@@ -199,6 +199,7 @@ private:
     void Place(std::uint32_t index);
     void Unplace(std::uint32_t index);
     void Relayout();
+    bool IsStray(const CellRange& cells) const;
     void Replace(std::uint32_t index, const BoxShape& shape);
     void WriteBody(std::uint32_t index);
     std::uint32_t OrientationFor(const BoxShape& shape, std::uint32_t current);

@@ -43,6 +43,10 @@ public:
     void Clear();
     // Cells in the dense block, slack included.
     std::int64_t cellCount() const { return region_.volume(); }
+    // Cells the block would need, slack left out, to take in `range` as well.
+    std::int64_t CellsCovering(const CellRange& range) const {
+        return region_.empty() ? range.volume() : CellRange::Union(region_, range).volume();
+    }
     void Erase(std::uint32_t item, const CellRange& range);
 
     template <typename Each>

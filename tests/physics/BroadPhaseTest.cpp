@@ -152,5 +152,29 @@ TEST(BroadPhase, BoxesThatSweepFarStayInTheGridAndAreFoundWhereTheyAre) {
     }
 }
 
+// A box far beside a tower (the preview, seen from the tower's frame) is tested by
+// every query instead of stretching the block of cells over the space between.
+TEST(BroadPhase, AStrayBoxFarFromTheRestIsLeftOutOfTheBlockAndStillFound) {
+    PhysicsWorld world;
+    const Vector3 half{0.1f, 0.1f, 0.1f};
+    std::vector<ColliderId> tower;
+    for (int layer = 0; layer < 40; ++layer)
+        tower.push_back(world.AddBox({.center = {0.1f, 0.1f + 0.2f * static_cast<float>(layer), 0.1f}, .halfExtents = half}));
+    const std::int64_t towerCells = world.gridCellCount();
+    const ColliderId stray = world.AddBox({.center = {30.0f, 4.0f, 0.1f}, .halfExtents = half});
+    EXPECT_EQ(world.looseCount(), 1u);
+    EXPECT_EQ(world.gridCellCount(), towerCells);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({30.0f, 6.0f, 0.1f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.colliderId, stray);
+    ASSERT_TRUE(world.Raycast({0.1f, 9.0f, 0.1f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.colliderId, tower.back());
+    // Moved back beside the tower, it joins the block again.
+    world.SetPose(stray, {0.5f, 4.0f, 0.1f}, Quaternion::identity());
+    EXPECT_EQ(world.looseCount(), 0u);
+    ASSERT_TRUE(world.Raycast({0.5f, 6.0f, 0.1f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.colliderId, stray);
+}
+
 }  // namespace
 }  // namespace physics
