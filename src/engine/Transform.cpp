@@ -69,6 +69,13 @@ std::optional<uint64_t> Transform::StampWithin(const Transform& ancestor) const 
     return std::nullopt;
 }
 
+const Transform* Transform::LinkBelow(const Transform& ancestor) const {
+    for (const Transform* link = this; link; link = link->parent_) {
+        if (link->parent_ == &ancestor) return link;
+    }
+    return nullptr;
+}
+
 const Matrix4x4& Transform::localMatrix() const {
     if (localMatrixDirty_) {
         localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);

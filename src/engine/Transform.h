@@ -94,6 +94,11 @@ public:
     // The stamp of the latest change anywhere below this transform (not of its own), a
     // child gained or lost included: a frame whose subtree is still shows it in one read.
     uint64_t descendantsStamp() const { return descendantsStamp_; }
+    // The stamp of this transform's own last change (a new parent included).
+    uint64_t ownStamp() const { return ownStamp_; }
+    // The link just below `ancestor` on the way up from this transform (this one when
+    // `ancestor` is its parent), or nullptr when `ancestor` is not above it.
+    const Transform* LinkBelow(const Transform& ancestor) const;
 
 private:
     friend class World;

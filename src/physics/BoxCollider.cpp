@@ -91,6 +91,7 @@ void BoxCollider::PushPose(const engine::Transform* frame) {
         syncedStamp_ = t.worldStamp();
     }
     syncedWithinFrame_ = within.has_value();
+    syncedTop_ = within ? t.LinkBelow(*frame) : nullptr;
     const engine::Vector3 halfExtents = Abs(engine::Vector3::Scale(size_, scale)) * 0.5f;
     if (!(halfExtents == syncedHalfExtents_)) {
         world.SetHalfExtents(id_, halfExtents);

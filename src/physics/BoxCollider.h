@@ -61,6 +61,8 @@ private:
     // The stamp within the frame when posed within it, otherwise the world stamp.
     std::uint64_t syncedStamp_ = 0;
     bool syncedWithinFrame_ = false;
+    // The frame's child it was posed under: compared, never followed.
+    const engine::Transform* syncedTop_ = nullptr;
     engine::Vector3 syncedHalfExtents_;
     std::size_t syncSlot_ = 0;
     const engine::Transform* syncedParent_ = nullptr;

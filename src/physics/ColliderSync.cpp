@@ -75,10 +75,13 @@ void ColliderSync::SyncAll() {
     const bool frameMoved = FollowFrame();
     // Nothing below the frame changed since the last sync (a child lost or gained
     // would show too): what was posed within it stays right without a walk.
-    const bool stillWithin =
-        frame_ != nullptr && previousSync != UINT64_MAX && frame_->descendantsStamp() <= previousSync;
+    const bool known = frame_ != nullptr && previousSync != UINT64_MAX;
+    const bool stillWithin = known && frame_->descendantsStamp() <= previousSync;
+    // Otherwise the figures that stood still are told apart from the one that moved.
+    if (known && !stillWithin) stillSubtrees_.Refresh(*frame_, previousSync);
     for (BoxCollider* collider : colliders_) {
-        if (stillWithin && collider->syncedWithinFrame_) continue;
+        if (collider->syncedWithinFrame_ && (stillWithin || (known && stillSubtrees_.Holds(collider->syncedTop_))))
+            continue;
         if (IsStale(*collider, frameMoved)) Push(*collider);
     }
 }

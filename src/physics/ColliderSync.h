@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/StillSubtrees.h"
+
 namespace engine {
 class Transform;
 }
@@ -67,6 +69,7 @@ private:
     const engine::Transform* frame_ = nullptr;
     std::uint64_t frameVersion_ = UINT64_MAX;
     std::uint64_t frameStamp_ = 0;
+    engine::StillSubtrees stillSubtrees_;
 };
 
 }  // namespace physics

@@ -215,5 +215,40 @@ TEST_F(ColliderSyncFrameTest, AColliderIsPosedInTheFrameAsItRegisters) {
     ExpectAllWhereTheirTransformsAre("after a sync");
 }
 
+// Figures that stand still are passed over while another moves; a brick that changes
+// figure is still seen, whether its new figure or its old one stood still before.
+TEST_F(ColliderSyncFrameTest, AMoveInOneFigureLeavesTheStillOnesAloneButNotABrickThatLeftThem) {
+    GameObject* other = GameObject::Create("other figure", stack->transform());
+    other->transform()->SetLocalPosition({-0.2f, 0.8f, 0});
+    BoxCollider* otherBrick = AddBrick(other, {0.1f, 0, 0.1f});
+    PushesAfterSync();
+    struct Case {
+        const char* name;
+        std::uint64_t pushes;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a brick of the first figure moves", 1, [&] { bricks[0]->transform()->Translate({0, 0.05f, 0}); }},
+        {"a brick leaves the first figure for the still one", 1,
+         [&] { bricks[2]->transform()->SetParent(other->transform(), false); }},
+        {"the other figure's first brick goes over to the first", 1,
+         [&] {
+             otherBrick->transform()->SetParent(figure->transform(), false);
+             otherBrick->transform()->SetLocalPosition({0.1f, 1.5f, 0.1f});
+         }},
+        {"the other figure falls with the frame moving", 2,
+         [&] {
+             other->transform()->Translate({0, -0.2f, 0});
+             MoveFrame();
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = PushesAfterSync();
+        c.change();
+        EXPECT_EQ(PushesAfterSync() - before, c.pushes) << c.name;
+        ExpectAllWhereTheirTransformsAre(c.name);
+    }
+}
+
 }  // namespace
 }  // namespace physics

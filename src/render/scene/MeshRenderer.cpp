@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/Assert.h"
+#include "engine/StillSubtrees.h"
 #include "engine/Transform.h"
 #include "render/scene/RenderSystem.h"
 
@@ -155,7 +156,9 @@ void MeshRenderer::PushPose(RenderWorld& world, const PoseFrame& frame) {
 
 void MeshRenderer::PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
     if (frame.transform) {
-        if (frame.stillWithin && posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch) return;
+        if (posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch &&
+            (frame.stillWithin || (frame.stillSubtrees && frame.stillSubtrees->Holds(pushedTop_))))
+            return;
         if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
             PushPoseWithin(world, now, *stamp, frame);
             return;
@@ -174,6 +177,7 @@ void MeshRenderer::PushPoseWithin(RenderWorld& world, uint64_t now, uint64_t sta
     poseKnownAt_ = now;
     posePushed_ = true;
     pushedWithinFrame_ = true;
+    pushedTop_ = transform()->LinkBelow(*frame.transform);
     pushedEpoch_ = frame.epoch;
     world.SetMatrix(id_, MatrixWithin(*frame.transform));
 }

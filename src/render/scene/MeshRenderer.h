@@ -78,6 +78,8 @@ private:
     // within it (the renderer lies under it) or the world pose carried into it.
     uint64_t pushedEpoch_ = 0;
     bool pushedWithinFrame_ = false;
+    // The frame's child it was pushed under: compared, never followed.
+    const engine::Transform* pushedTop_ = nullptr;
     bool readOwnPose_ = true;
     bool registered_ = false;
     size_t systemIndex_ = SIZE_MAX;  // place in the render system's pose list

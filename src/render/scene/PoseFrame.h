@@ -5,6 +5,7 @@
 #include "engine/math/Matrix4x4.h"
 
 namespace engine {
+class StillSubtrees;
 class Transform;
 }
 
@@ -22,6 +23,8 @@ struct PoseFrame {
     // Nothing below the frame changed since the sync before: a pose pushed within it
     // is still right, and its links need not be walked.
     bool stillWithin = false;
+    // Otherwise, the frame's children below which nothing changed since that sync.
+    const engine::StillSubtrees* stillSubtrees = nullptr;
 };
 
 }  // namespace render

@@ -89,6 +89,11 @@ void RenderSystem::SyncRenderers() {
     membershipChanged_ = false;
     SyncFrame(version);
     poseFrame_.stillWithin = poseFrame_.transform && poseFrame_.transform->descendantsStamp() <= previousSync;
+    poseFrame_.stillSubtrees = nullptr;
+    if (poseFrame_.transform && !poseFrame_.stillWithin) {
+        stillSubtrees_.Refresh(*poseFrame_.transform, previousSync);
+        poseFrame_.stillSubtrees = &stillSubtrees_;
+    }
     if (poseFrame_.transform) {
         for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes, poseFrame_);
     } else {
@@ -122,7 +127,7 @@ void RenderSystem::SyncFrame(uint64_t version) {
 }
 
 const PoseFrame& RenderSystem::poseFrame() const {
-    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false, false};
+    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false, false, nullptr};
     return engine::ReferenceFrame::version() == frameVersion_ ? poseFrame_ : unsettled;
 }
 
