@@ -24,6 +24,22 @@ protected:
         return 0;
     }
 
+    // A kinematic support under another root, like the hand or the preview, with a
+    // figure come to rest on it.
+    struct HungSupport {
+        engine::GameObject* elsewhere;
+        Figure* resting;
+    };
+    HungSupport RestOnASupportHungElsewhere() {
+        engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+        Figure* support = MakeSingle(1.6f);
+        support->transform()->SetParent(elsewhere->transform(), true);
+        support->SetKinematic(true);
+        Figure* resting = MakeSingle(1.8f);
+        Step(6);
+        return {elsewhere, resting};
+    }
+
     // The tower turns and rises between frames, as the container and the stack do.
     void MoveTowerRigidly() {
         engine::Transform* stack = stackObject->transform();
@@ -160,16 +176,11 @@ TEST_F(FigureRestTest, AFigureOnTheFloorFallsWhenTheFloorIsLowered) {
 TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheTowerMovesAwayFromIt) {
     // The support hangs under another root, like the hand or the preview: its place
     // relative to the stack changes without any local move of its own.
-    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
-    Figure* support = MakeSingle(1.6f);
-    support->transform()->SetParent(elsewhere->transform(), true);
-    support->SetKinematic(true);
-    Figure* resting = MakeSingle(1.8f);
-    Step(6);
-    ASSERT_FALSE(resting->isFalling());
+    const HungSupport hung = RestOnASupportHungElsewhere();
+    ASSERT_FALSE(hung.resting->isFalling());
     const std::uint64_t before = Queries();
     stackObject->transform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
-    EXPECT_EQ(StepsUntilFalling(resting), 1);
+    EXPECT_EQ(StepsUntilFalling(hung.resting), 1);
     EXPECT_GT(Queries(), before);
 }
 
@@ -177,15 +188,11 @@ TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheBoxMovesAway
     // The physics keeps the tower in the stack's frame; a box hung elsewhere must
     // still be watched where it is in the world, however far the stack has turned and risen.
     stackObject->transform()->SetLocalPositionAndRotation({0.0f, 3.0f, 0.0f}, engine::Quaternion::Euler(0, 30, 0));
-    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
-    Figure* support = MakeSingle(1.6f);
-    support->transform()->SetParent(elsewhere->transform(), true);
-    support->SetKinematic(true);
-    Figure* resting = MakeSingle(1.8f);
-    Step(6);
-    ASSERT_FALSE(resting->isFalling());
-    elsewhere->transform()->SetPosition(elsewhere->transform()->position() + engine::Vector3{1.0f, 0.0f, 0.0f});
-    EXPECT_EQ(StepsUntilFalling(resting), 1);
+    const HungSupport hung = RestOnASupportHungElsewhere();
+    ASSERT_FALSE(hung.resting->isFalling());
+    engine::Transform* elsewhere = hung.elsewhere->transform();
+    elsewhere->SetPosition(elsewhere->position() + engine::Vector3{1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(hung.resting), 1);
 }
 
 TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "RenderWorldHelpers.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
 #include "render/RenderWorld.h"
@@ -13,14 +14,11 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-Matrix4x4 At(const Vector3& p) { return Matrix4x4::TRS(p, Quaternion::identity(), Vector3::one()); }
+using testing::At;
 
 class RenderWorldFollowTest : public ::testing::Test {
 protected:
     RenderWorldFollowTest() {
-        camera.position = {0, 0, -20};
-        camera.orthographicSize = 5;
-        camera.aspect = 0.5625f;
         leader = world.CreateRenderer(cube, red);
         follower = world.CreateRenderer(bar, red);
         world.SetMatrix(leader, At({0, 0, 0}));
@@ -29,14 +27,10 @@ protected:
         world.Follow(follower, leader, At({0, 0.5f, 0}));
     }
 
-    const RenderBatch* BatchOf(const MeshPtr& mesh) const {
-        for (const RenderBatch* batch : world.DrawOrder())
-            if (batch->mesh == mesh) return batch;
-        return nullptr;
-    }
+    const RenderBatch* BatchOf(const MeshPtr& mesh) const { return testing::BatchOf(world, mesh); }
 
     RenderWorld world;
-    Camera camera;
+    Camera camera = testing::TowerCamera();
     MeshPtr cube = std::make_shared<const Mesh>(MeshBuilder::Box());
     MeshPtr bar = std::make_shared<const Mesh>(MeshBuilder::Box({0.1f, 0.1f, 1.0f}));
     MaterialPtr red = Material::Create({1, 0, 0});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "RenderWorldHelpers.h"
 #include "render/MeshBuilder.h"
 #include "render/RenderWorld.h"
 
@@ -10,7 +11,7 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-Matrix4x4 At(const Vector3& p) { return Matrix4x4::TRS(p, Quaternion::identity(), Vector3::one()); }
+using testing::At;
 
 void ExpectNear(const Matrix4x4& actual, const Matrix4x4& expected, const char* what) {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual.m[i], expected.m[i], 1e-5f) << what << ", element " << i;
@@ -20,9 +21,6 @@ void ExpectNear(const Matrix4x4& actual, const Matrix4x4& expected, const char* 
 class RenderWorldFrameTest : public ::testing::Test {
 protected:
     RenderWorldFrameTest() {
-        camera.position = {0, 0, -20};
-        camera.orthographicSize = 5;
-        camera.aspect = 0.5625f;
         near = world.CreateRenderer(cube, red);
         far = world.CreateRenderer(cube, red);
         follower = world.CreateRenderer(bar, red);
@@ -31,14 +29,10 @@ protected:
         world.Follow(follower, near, At({0, 0.5f, 0}));
     }
 
-    const RenderBatch* BatchOf(const MeshPtr& mesh) const {
-        for (const RenderBatch* batch : world.DrawOrder())
-            if (batch->mesh == mesh) return batch;
-        return nullptr;
-    }
+    const RenderBatch* BatchOf(const MeshPtr& mesh) const { return testing::BatchOf(world, mesh); }
 
     RenderWorld world;
-    Camera camera;
+    Camera camera = testing::TowerCamera();
     MeshPtr cube = std::make_shared<const Mesh>(MeshBuilder::Box());
     MeshPtr bar = std::make_shared<const Mesh>(MeshBuilder::Box({0.1f, 0.1f, 1.0f}));
     MaterialPtr red = Material::Create({1, 0, 0});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TowerFixture.h"
+#include "RenderWorldHelpers.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
 #include "render/RenderWorld.h"
@@ -12,21 +13,12 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
-Matrix4x4 At(const Vector3& p) { return Matrix4x4::TRS(p, Quaternion::identity(), Vector3::one()); }
-
-// A camera looking along +z at the tower's foot, showing x in [-2.8, 2.8] and y in [-5, 5].
-Camera TowerCamera() {
-    Camera camera;
-    camera.position = {0, 0, -20};
-    camera.orthographicSize = 5;
-    camera.aspect = 0.5625f;
-    return camera;
-}
+using testing::At;
 
 class RenderWorldTest : public ::testing::Test {
 protected:
     RenderWorld world;
-    Camera camera = TowerCamera();
+    Camera camera = testing::TowerCamera();
     MeshPtr cube = std::make_shared<const Mesh>(MeshBuilder::Box());
     MaterialPtr red = Material::Create({1, 0, 0});
     MaterialPtr blue = Material::Create({0, 0, 1});
