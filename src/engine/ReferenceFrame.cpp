@@ -1,6 +1,7 @@
 #include "engine/ReferenceFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/Handle.h"
@@ -54,6 +55,18 @@ const Transform* ReferenceFrame::current() {
     }
     frames.Settle();
     return frames.current;
+}
+
+bool ReferenceFrame::IsRigid(const Transform& frame) {
+    constexpr float kUnitScaleTolerance = 1e-5f;
+    const Vector3 scale = frame.lossyScale();
+    const Vector3 position = frame.position();
+    const Quaternion rotation = frame.rotation();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!(std::fabs(scale[axis] - 1.0f) <= kUnitScaleTolerance) || !std::isfinite(position[axis])) return false;
+    }
+    return std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
+           std::isfinite(rotation.w);
 }
 
 uint64_t ReferenceFrame::version() {

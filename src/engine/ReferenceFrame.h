@@ -20,6 +20,10 @@ public:
     // Grows whenever current() changes, so a system sees a new frame even at the
     // address of one gone.
     static uint64_t version();
+    // Only a frame whose world pose is finite and whose world scale is 1 (within 1e-5)
+    // keeps distances and shapes as the world has them; systems fall back to world
+    // space for any other.
+    static bool IsRigid(const Transform& frame);
 };
 
 }  // namespace engine

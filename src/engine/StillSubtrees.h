@@ -18,10 +18,12 @@ class StillSubtrees {
 public:
     void Refresh(const Transform& frame, uint64_t since);
     bool Holds(const Transform* child) const {
-        return child != nullptr && std::binary_search(still_.begin(), still_.end(), child);
+        return child != nullptr && (all_ || std::binary_search(still_.begin(), still_.end(), child));
     }
 
 private:
+    // Nothing below the frame changed: every child is still, and none is listed.
+    bool all_ = false;
     std::vector<const Transform*> still_;
 };
 

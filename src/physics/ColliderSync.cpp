@@ -1,7 +1,6 @@
 #include "physics/ColliderSync.h"
 
 #include <cassert>
-#include <cmath>
 
 #include "engine/ReferenceFrame.h"
 #include "engine/Transform.h"
@@ -9,24 +8,6 @@
 #include "physics/Physics.h"
 
 namespace physics {
-
-namespace {
-
-constexpr float kUnitScaleTolerance = 1e-5f;
-
-bool IsFinite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Only a rigid frame keeps distances, which queries report in world units.
-bool IsRigid(const engine::Transform& frame) {
-    const engine::Vector3 scale = frame.lossyScale();
-    const engine::Quaternion rotation = frame.rotation();
-    return std::fabs(scale.x - 1.0f) <= kUnitScaleTolerance && std::fabs(scale.y - 1.0f) <= kUnitScaleTolerance &&
-           std::fabs(scale.z - 1.0f) <= kUnitScaleTolerance && IsFinite(frame.position()) &&
-           std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
-           std::isfinite(rotation.w);
-}
-
-}  // namespace
 
 ColliderSync& ColliderSync::Default() {
     static ColliderSync sync(Physics::DefaultWorld());
@@ -73,15 +54,12 @@ void ColliderSync::SyncAll() {
     seenChangeCount_ = changes;
     if (AdoptCurrentFrame()) return;
     const bool frameMoved = FollowFrame();
-    // Nothing below the frame changed since the last sync (a child lost or gained
-    // would show too): what was posed within it stays right without a walk.
+    // What was posed within a figure that stood still since the last sync (a child
+    // lost or gained would show) stays right without a walk up its links.
     const bool known = frame_ != nullptr && previousSync != UINT64_MAX;
-    const bool stillWithin = known && frame_->descendantsStamp() <= previousSync;
-    // Otherwise the figures that stood still are told apart from the one that moved.
-    if (known && !stillWithin) stillSubtrees_.Refresh(*frame_, previousSync);
+    if (known) stillSubtrees_.Refresh(*frame_, previousSync);
     for (BoxCollider* collider : colliders_) {
-        if (collider->syncedWithinFrame_ && (stillWithin || (known && stillSubtrees_.Holds(collider->syncedTop_))))
-            continue;
+        if (known && collider->syncedWithinFrame_ && stillSubtrees_.Holds(collider->syncedTop_)) continue;
         if (IsStale(*collider, frameMoved)) Push(*collider);
     }
 }
@@ -100,7 +78,7 @@ bool ColliderSync::AdoptCurrentFrame() {
     // Read before the version: current() drops frames destroyed unannounced, which moves it.
     const engine::Transform* announced = engine::ReferenceFrame::current();
     const std::uint64_t version = engine::ReferenceFrame::version();
-    const engine::Transform* wanted = announced != nullptr && IsRigid(*announced) ? announced : nullptr;
+    const engine::Transform* wanted = announced != nullptr && engine::ReferenceFrame::IsRigid(*announced) ? announced : nullptr;
     if (version == frameVersion_ && wanted == frame_) return false;
     frameVersion_ = version;
     frame_ = wanted;

@@ -45,6 +45,12 @@ TEST_F(StillSubtreesTest, ChildrenBelowWhichSomethingChangedAreNotStill) {
     EXPECT_FALSE(still.Holds(shaken));
     EXPECT_FALSE(still.Holds(standing));
     EXPECT_TRUE(still.Holds(joined));
+
+    // Nothing below the frame changed: every child is still, but never a null one.
+    stack->Rotate({0, 10, 0});
+    still.Refresh(*stack, Transform::GlobalChangeCount());
+    for (const Transform* child : {standing, shaken, joined, late}) EXPECT_TRUE(still.Holds(child));
+    EXPECT_FALSE(still.Holds(nullptr));
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ void MeshRenderer::PushPose(RenderWorld& world, const PoseFrame& frame) {
 void MeshRenderer::PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
     if (frame.transform) {
         if (posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch &&
-            (frame.stillWithin || (frame.stillSubtrees && frame.stillSubtrees->Holds(pushedTop_))))
+            frame.stillSubtrees && frame.stillSubtrees->Holds(pushedTop_))
             return;
         if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
             PushPoseWithin(world, now, *stamp, frame);

@@ -20,10 +20,8 @@ struct PoseFrame {
     // earlier frame is never taken for one in this.
     uint64_t epoch = 0;
     bool moved = false;  // in the world, since the sync before
-    // Nothing below the frame changed since the sync before: a pose pushed within it
-    // is still right, and its links need not be walked.
-    bool stillWithin = false;
-    // Otherwise, the frame's children below which nothing changed since that sync.
+    // The frame's children below which nothing changed since the sync before: a pose
+    // pushed within one of them is still right, and its links need not be walked.
     const engine::StillSubtrees* stillSubtrees = nullptr;
 };
 

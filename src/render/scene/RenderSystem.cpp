@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include "engine/ReferenceFrame.h"
 #include "engine/Time.h"
@@ -16,15 +15,6 @@ namespace render {
 
 namespace {
 RenderSystem* current = nullptr;
-
-constexpr float kRigidScaleTolerance = 1e-5f;
-
-bool IsRigid(const engine::Transform& frame) {
-    const engine::Vector3 scale = frame.lossyScale();
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(scale[i] - 1.0f) > kRigidScaleTolerance) return false;
-    return true;
-}
 
 template <class T>
 void Remove(std::vector<T*>& list, T* item) {
@@ -88,9 +78,8 @@ void RenderSystem::SyncRenderers() {
     lastChangeCount_ = changes;
     membershipChanged_ = false;
     SyncFrame(version);
-    poseFrame_.stillWithin = poseFrame_.transform && poseFrame_.transform->descendantsStamp() <= previousSync;
     poseFrame_.stillSubtrees = nullptr;
-    if (poseFrame_.transform && !poseFrame_.stillWithin) {
+    if (poseFrame_.transform) {
         stillSubtrees_.Refresh(*poseFrame_.transform, previousSync);
         poseFrame_.stillSubtrees = &stillSubtrees_;
     }
@@ -117,7 +106,7 @@ void RenderSystem::SyncFrame(uint64_t version) {
         if (!announced && stamp == frameStamp_) return;
         frameStamp_ = stamp;
     }
-    const engine::Transform* frame = frameCandidate_ && IsRigid(*frameCandidate_) ? frameCandidate_ : nullptr;
+    const engine::Transform* frame = frameCandidate_ && engine::ReferenceFrame::IsRigid(*frameCandidate_) ? frameCandidate_ : nullptr;
     if (announced || frame != poseFrame_.transform) ++poseFrame_.epoch;
     poseFrame_.transform = frame;
     const engine::Matrix4x4 frameToWorld = frame ? frame->localToWorldMatrix() : engine::Matrix4x4::identity();
@@ -127,7 +116,7 @@ void RenderSystem::SyncFrame(uint64_t version) {
 }
 
 const PoseFrame& RenderSystem::poseFrame() const {
-    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false, false, nullptr};
+    static const PoseFrame unsettled{nullptr, {}, UINT64_MAX, false, nullptr};
     return engine::ReferenceFrame::version() == frameVersion_ ? poseFrame_ : unsettled;
 }
 
