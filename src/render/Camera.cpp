@@ -39,8 +39,7 @@ CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld) : fr
     local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
     local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
     Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
-    static const Matrix4x4 identity;
-    if (frameToWorld.m != identity.m) {
+    if (!frameToWorld.IsIdentity()) {
         frameToCamera_ = frameToCamera_ * frameToWorld;
         cameraToFrame = frameToWorld.Inverse() * cameraToFrame;
     }

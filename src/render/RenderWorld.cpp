@@ -7,8 +7,6 @@ namespace render {
 
 namespace {
 
-const engine::Matrix4x4 kIdentity;
-
 PipelineKey KeyOf(const Material& material) {
     return {material.lit(), material.transparent(), material.texture() ? material.texture()->id() : 0,
             material.renderQueue()};
@@ -97,7 +95,7 @@ void RenderWorld::MarkDirty(uint32_t index) {
 void RenderWorld::SetFrame(const engine::Matrix4x4& frameToWorld) {
     if (frameToWorld.m == frameToWorld_.m) return;
     frameToWorld_ = frameToWorld;
-    frameIsWorld_ = frameToWorld.m == kIdentity.m;
+    frameIsWorld_ = frameToWorld.IsIdentity();
     frameMoved_ = true;
 }
 
@@ -148,7 +146,7 @@ void RenderWorld::Follow(RendererId follower, RendererId leader, const engine::M
     Unlink(follower.index);
     if (!slot->following) RemoveLeader(follower.index);
     slot->following = true;
-    slot->offsetIsIdentity = offset.m == kIdentity.m;
+    slot->offsetIsIdentity = offset.IsIdentity();
     if (!slot->offsetIsIdentity) slot->offset = offset;
     if (Slot* leading = Find(leader)) {
         assert(!leading->following && leader.index != follower.index &&
@@ -379,7 +377,7 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
         purpose_ = purpose;
     }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
-    CullVolume volume = frameIsWorld_ ? CullVolume(camera) : CullVolume(camera, frameToWorld_);
+    CullVolume volume(camera, frameToWorld_);
     if (cameraChanged) CullAll(camera, volume);
     else if (frameMoved_) CullLeaders(camera, volume);
     else CullChanged(camera, volume);

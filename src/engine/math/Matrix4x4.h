@@ -12,6 +12,8 @@ struct Matrix4x4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
     static Matrix4x4 identity() { return {}; }
+    // Exactly the identity, element by element (a -0 counts as 0).
+    bool IsIdentity() const { return m == identity().m; }
 
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
