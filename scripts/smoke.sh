@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs of the real program on fresh data folders: it must start, play its frames,
-# keep its counters and identifiers across starts, export and import progress, and
-# take remote values from a file.
+# keep its counters and identifiers across starts, export and import progress,
+# take remote values from a file, and replay a seeded bot run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${TURNSTACK_BIN:-build/bin/turnstack}
@@ -35,4 +35,10 @@ echo '{"game_mode": ' > "$work/broken.json"
 "$bin" --headless --frames 200 --data-dir "$work/d" --remote-config "$work/broken.json" 2>"$work/d.log"
 grep -q "game_mode=0" "$work/d.log" || fail "a broken remote file did not leave the built-in game_mode"
 grep -q "\[error\].*not usable" "$work/d.log" || fail "a broken remote file was not reported"
+# A fixed seed replays a bot run: the same games, to the frame.
+"$bin" --headless --bot --games 2 --seed 11 --data-dir "$work/e" 2>/dev/null | grep '^game ' >"$work/e.games"
+"$bin" --headless --bot --games 2 --seed 11 --data-dir "$work/f" 2>/dev/null | grep '^game ' >"$work/f.games"
+[[ $(wc -l <"$work/e.games") == 2 ]] || fail "the seeded bot run did not play two games"
+cmp -s "$work/e.games" "$work/f.games" || fail "two bot runs with the same seed played different games"
+
 echo "smoke: headless runs, counters, progress transfer and remote values passed"

@@ -70,6 +70,8 @@ const std::vector<OptionSpec>& Options() {
          [](CommandLine& c, const std::string&) { c.bot = true; return std::string(); }},
         {"--games", "N", "with --bot: play N games to their game over, then exit",
          [](CommandLine& c, const std::string& v) { int n = 0; auto e = ParseNumber(v, n, 1, "--games"); if (e.empty()) c.games = n; return e; }},
+        {"--seed", "N", "derive every random choice from N, so the same run plays the same games again",
+         [](CommandLine& c, const std::string& v) { uint32_t n = 0; auto e = ParseNumber(v, n, 0u, "--seed"); if (e.empty()) c.seed = n; return e; }},
         {"--remote-config", "PATH", "remote values: a JSON object of key to value",
          [](CommandLine& c, const std::string& v) { return NonEmpty(v, c.remoteConfig, "--remote-config"); }},
         {"--server", "URL", "the backend root (remote configuration, analytics ingest)",

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct CommandLine {
     bool cmpApplicable = false;
     // The daily challenge to start directly, as "YYYY-MM-DD" (validated).
     std::string daily;
+    // Every generator's seed derives from this one, so a run can be played again.
+    std::optional<uint32_t> seed;
 };
 
 struct ParseResult {

@@ -19,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Seeds.h"
 #include "engine/StoredSettings.h"
 #include "engine/WebRequest.h"
 #include "render/Renderer.h"
@@ -45,6 +46,7 @@ Runner::~Runner() { Stop(); }
 int Runner::Run() {
     InstallQuitSignalHandlers();
     SetLaunchOptions(options_);
+    engine::Seeds::Fix(options_.seed);
     if (!SetUpDevice()) return 2;
     if (!options_.exportProgress.empty()) return ExportProgress(options_.exportProgress);
     if (!options_.importProgress.empty()) return ImportProgress(options_.importProgress);

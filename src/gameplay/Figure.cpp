@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <exception>
-#include <random>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Seeds.h"
 #include "engine/Transform.h"
 #include "engine/math/Mathf.h"
 #include "gameplay/GameplayManager.h"
@@ -21,7 +21,7 @@ std::array<physics::RaycastHit, Figure::BRCIKS_CHECK_DEPTH> Figure::raycastHits;
 namespace {
 
 engine::Random& ColorRandom() {
-    static engine::Random random(static_cast<int32_t>(std::random_device{}()));
+    static engine::Random random(engine::Seeds::For("figure colours"));
     return random;
 }
 

@@ -1,12 +1,12 @@
 #include "gameplay/GameplayManager.h"
 
-#include <chrono>
 #include <string>
 
 #include "analytics/Analytics.h"
 #include "analytics/events/EventAppStart.h"
 #include "config/FlexValues.h"
 #include "engine/Log.h"
+#include "engine/Seeds.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/World.h"
@@ -30,14 +30,9 @@ namespace {
 
 constexpr const char* APPLICATION_VERSION = "1.0.0";
 
-int32_t ClockSeed() {
-    auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<int32_t>(ticks ^ (ticks >> 32));
-}
-
 }  // namespace
 
-GameplayManager::GameplayManager() : rnd(ClockSeed()), rayCastHits(RAYCAST_HITS_COUNT) {}
+GameplayManager::GameplayManager() : rnd(engine::Seeds::For("figure choice")), rayCastHits(RAYCAST_HITS_COUNT) {}
 
 GameplayManager::~GameplayManager() {
     if (main == this) main = nullptr;

@@ -1,10 +1,10 @@
 #include "themes/ThemeManager.h"
 
 #include <algorithm>
-#include <random>
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Seeds.h"
 #include "engine/Template.h"
 #include "storage/DataStorage.h"
 #include "themes/ShapePack.h"
@@ -106,6 +106,6 @@ ShapePack* ThemeManager::GetPackByName(std::string_view packName) {
 }
 
 engine::Random& ThemeManager::random() {
-    static engine::Random generator(static_cast<int32_t>(std::random_device{}() & 0x7FFFFFFFu));
+    static engine::Random generator(engine::Seeds::For("theme colours"));
     return generator;
 }

@@ -41,6 +41,9 @@ TEST(CommandLine, RefusesWhatItCannotUseWithAMessage) {
         {{"--ads-fill", "0.5", "--ads-latency", "0", "--ads-video-seconds", "2"}, false},
         {{"--ads-fill", "1.5"}, true},
         {{"--ads-latency", "-1"}, true},
+        {{"--seed", "4294967295"}, false},
+        {{"--seed", "-1"}, true},
+        {{"--seed", "4294967296"}, true},    // past 32 bits
     };
     for (const ArgsCase& c : cases) {
         app::ParseResult result = app::ParseCommandLine(c.args);
@@ -64,6 +67,11 @@ TEST(CommandLine, ReadsTheValuesItAccepts) {
     EXPECT_EQ(result.options.daily, "2024-05-03");
     EXPECT_EQ(result.options.adsFill, 0.0);
     EXPECT_TRUE(result.options.cmpApplicable);
+    EXPECT_FALSE(result.options.seed);
+
+    result = app::ParseCommandLine({"--seed", "7"});
+    ASSERT_TRUE(result.error.empty()) << result.error;
+    EXPECT_EQ(result.options.seed, 7u);
 }
 
 TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
@@ -71,7 +79,7 @@ TEST(CommandLine, HelpListsEveryOptionOnItsOwnLine) {
     for (const char* option : {"--help", "--headless", "--frames", "--seconds", "--screenshot", "--data-dir", "--offline",
                                "--width", "--height", "--bot", "--games", "--remote-config", "--server",
                                "--export-progress", "--import-progress", "--time-zone", "--language", "--ads-fill",
-                               "--ads-latency", "--ads-video-seconds", "--cmp-applicable", "--daily"}) {
+                               "--ads-latency", "--ads-video-seconds", "--cmp-applicable", "--daily", "--seed"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }

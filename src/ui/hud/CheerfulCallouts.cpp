@@ -1,8 +1,8 @@
 #include "ui/hud/CheerfulCallouts.h"
 
-#include <random>
 
 #include "engine/GameObject.h"
+#include "engine/Seeds.h"
 #include "engine/Transform.h"
 #include "render/scene/ParticleEmitter.h"
 #include "render/ui/Label.h"
@@ -11,7 +11,7 @@
 #include "tween/TransformTweens.h"
 #include "tween/Tweens.h"
 
-CheerfulCallouts::CheerfulCallouts() : random_(static_cast<int32_t>(std::random_device{}() & 0x7FFFFFFF)) {}
+CheerfulCallouts::CheerfulCallouts() : random_(engine::Seeds::For("callouts")) {}
 
 void CheerfulCallouts::Awake() { ResetHidden(); }
 
