@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 
 uint64_t globalChangeCount = 0;
+uint64_t hierarchyChangeCount = 0;
 
 float SafeDivide(float value, float by) { return std::fabs(by) > 1e-12f ? value / by : 0.0f; }
 
@@ -19,6 +20,7 @@ float SafeDivide(float value, float by) { return std::fabs(by) > 1e-12f ? value 
 Transform::Transform() : ownStamp_(++globalChangeCount) { updates_ = false; }
 
 uint64_t Transform::GlobalChangeCount() { return globalChangeCount; }
+uint64_t Transform::HierarchyChangeCount() { return hierarchyChangeCount; }
 
 void Transform::MarkChanged() {
     ownStamp_ = ++globalChangeCount;
@@ -224,6 +226,7 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::DetachFromParent() {
     if (!parent_) return;
     BecomeDirty();
+    ++hierarchyChangeCount;
     parent_->NoteChangeBelow(++globalChangeCount);
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
@@ -240,6 +243,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     BecomeDirty();
     DetachFromParent();
     parent_ = parent;
+    ++hierarchyChangeCount;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         if (parent_) {

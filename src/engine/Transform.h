@@ -75,6 +75,9 @@ public:
     uint64_t worldStamp() const;
     // Increases on any transform change anywhere.
     static uint64_t GlobalChangeCount();
+    // Increases whenever any transform gains or loses its parent: a list of who
+    // hangs under whom stays true while it holds.
+    static uint64_t HierarchyChangeCount();
 
     // Poses within an ancestor, for systems that keep a moving subtree (a tower that
     // turns and rises) in that ancestor's frame: there they change only when something

@@ -33,6 +33,8 @@ public:
     // Every figure component that exists, in no particular order; FiguresInScene
     // puts them in hierarchy order.
     static std::span<Figure* const> instances();
+    // Grows whenever a figure component comes or goes.
+    static std::uint64_t instancesVersion();
 
     static constexpr int BRCIKS_CHECK_DEPTH = 6;
     static constexpr float BRICK_SIZE_Y = 0.2f;
@@ -159,6 +161,8 @@ private:
         bool known = false;
         LocalPose pose;
         Region occupied;
+        // The transform's own stamp when seen: while it holds, so does the pose.
+        std::uint64_t stamp = 0;
     };
     struct RestBook;
     static RestBook& Book();

@@ -1,6 +1,7 @@
 #include "gameplay/FigureList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "engine/GameObject.h"
@@ -14,6 +15,8 @@ std::vector<Figure*>& Registry() {
     static std::vector<Figure*> figures;
     return figures;
 }
+
+std::uint64_t registryVersion = 0;
 
 using Transforms = std::unordered_set<const engine::Transform*>;
 
@@ -49,11 +52,19 @@ void Collect(const engine::GameObject& object, const Holders& holders, bool incl
 
 }  // namespace
 
-Figure::Figure() { Registry().push_back(this); }
+Figure::Figure() {
+    Registry().push_back(this);
+    ++registryVersion;
+}
 
-Figure::~Figure() { std::erase(Registry(), this); }
+Figure::~Figure() {
+    std::erase(Registry(), this);
+    ++registryVersion;
+}
 
 std::span<Figure* const> Figure::instances() { return Registry(); }
+
+std::uint64_t Figure::instancesVersion() { return registryVersion; }
 
 std::vector<Figure*> FiguresInScene(bool includeInactive) {
     std::vector<Figure*> found;

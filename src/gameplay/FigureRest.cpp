@@ -76,6 +76,16 @@ struct Figure::RestBook {
         engine::Matrix4x4 toLocal;
         std::vector<Region> foreign;
     };
+    // Which colliders hang elsewhere than one parent's figures. Only boxes coming or
+    // going, a transform changing parents or a figure coming or going changes that;
+    // where they stand is read again every step.
+    struct ForeignColliders {
+        const engine::Transform* parent = nullptr;
+        std::uint64_t structure = 0;
+        std::uint64_t hierarchy = 0;
+        std::uint64_t figures = 0;
+        std::vector<const physics::BoxCollider*> colliders;
+    };
     std::uint64_t epoch = 1;
     std::uint64_t stepSerial = 1;
     std::int64_t preparedFixedStep = -1;
@@ -83,9 +93,11 @@ struct Figure::RestBook {
     std::uint64_t seenLocalMoves = 0;
     std::uint64_t occupiedEpoch = 0;
     std::vector<Group> groups;
+    std::vector<ForeignColliders> foreignColliders;
     std::vector<const engine::Transform*> members;
 
     Group& GroupFor(const engine::Transform* parent);
+    const std::vector<const physics::BoxCollider*>& ForeignTo(const engine::Transform* parent);
 };
 
 Figure::RestBook& Figure::Book() {
@@ -107,27 +119,49 @@ Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* par
     for (Group& group : groups) {
         if (group.parent == parent) return group;
     }
-    physics::ColliderSync& sync = physics::ColliderSync::Default();
-    sync.SyncAll();
+    physics::ColliderSync::Default().SyncAll();
+    const std::vector<const physics::BoxCollider*>& foreign = ForeignTo(parent);
     Group& group = groups.emplace_back();
     group.parent = parent;
     group.toLocal = parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
+    const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
+    for (const physics::BoxCollider* collider : foreign) {
+        const physics::Aabb bounds = world.WorldShape(collider->colliderId()).WorldBounds();
+        group.foreign.push_back(TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
+    }
+    return group;
+}
+
+const std::vector<const physics::BoxCollider*>& Figure::RestBook::ForeignTo(const engine::Transform* parent) {
+    const std::uint64_t structure = physics::Physics::DefaultWorld().structureVersion();
+    const std::uint64_t hierarchy = engine::Transform::HierarchyChangeCount();
+    const std::uint64_t figures = instancesVersion();
+    auto cached = std::find_if(foreignColliders.begin(), foreignColliders.end(),
+                               [parent](const ForeignColliders& list) { return list.parent == parent; });
+    if (cached == foreignColliders.end()) {
+        cached = foreignColliders.emplace(foreignColliders.end());
+        cached->parent = parent;
+    } else if (cached->structure == structure && cached->hierarchy == hierarchy && cached->figures == figures) {
+        return cached->colliders;
+    }
+    cached->structure = structure;
+    cached->hierarchy = hierarchy;
+    cached->figures = figures;
+    cached->colliders.clear();
     members.clear();
     for (const Figure* figure : instances()) {
         if (figure->transform()->parent() == parent) members.push_back(figure->transform());
     }
     std::sort(members.begin(), members.end());
-    const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
-    for (const physics::BoxCollider* collider : sync.colliders()) {
+    for (const physics::BoxCollider* collider : physics::ColliderSync::Default().colliders()) {
         const engine::Transform* above = collider->transform()->parent();
         // Boxes right under the parent move only within it (localMoves), those of its
         // figures with their figure (Disturb).
         if (above == parent) continue;
         if (above && above->parent() == parent && std::binary_search(members.begin(), members.end(), above)) continue;
-        const physics::Aabb bounds = world.WorldShape(collider->colliderId()).WorldBounds();
-        group.foreign.push_back(TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
+        cached->colliders.push_back(collider);
     }
-    return group;
+    return cached->colliders;
 }
 
 // Runs before the first figure's step of every physics step. Steps are told apart
@@ -176,11 +210,15 @@ void Figure::CheckMovesBetweenSteps() {
 }
 
 void Figure::NoteMoveBetweenSteps() {
-    const LocalPose now = LocalPoseOf(*transform());
+    const engine::Transform& t = *transform();
+    // Nothing was set on the figure since it was seen, not even a parent.
+    if (seen_.known && t.ownStamp() == seen_.stamp) return;
+    const LocalPose now = LocalPoseOf(t);
+    seen_.stamp = t.ownStamp();
     if (seen_.known && now == seen_.pose) return;
     if (!seen_.known || now.parent != seen_.pose.parent) {
         WakeAll();
-        seen_ = {true, now, Occupied()};
+        seen_ = {true, now, Occupied(), t.ownStamp()};
         return;
     }
     const Region after = Occupied();
@@ -199,7 +237,7 @@ void Figure::MoveLocally(const engine::Vector3& position) {
     t.SetLocalPosition(position);
     const Region after = Occupied();
     Disturb(t.parent(), Union(before, after));
-    seen_ = {true, LocalPoseOf(t), after};
+    seen_ = {true, LocalPoseOf(t), after, t.ownStamp()};
 }
 
 // Wakes every sleeper whose rays could reach into `region` (in `parent`'s space).

@@ -249,5 +249,24 @@ TEST_F(TransformTest, DescendantsStampsShowAnyChangeBelowButNotTheTransformsOwn)
     EXPECT_GT(space->descendantsStamp(), seen);
 }
 
+TEST_F(TransformTest, TheHierarchyCountMovesWithParentsOnlyNotWithPoses) {
+    Transform* a = Make("a");
+    Transform* b = Make("b");
+    Transform* child = Make("child", a);
+    uint64_t seen = Transform::HierarchyChangeCount();
+    child->Translate({1, 0, 0});
+    a->Rotate({0, 30, 0});
+    child->SetParent(a);
+    EXPECT_EQ(Transform::HierarchyChangeCount(), seen) << "moves and a parent kept change nobody's place";
+    for (Transform* parent : {b, static_cast<Transform*>(nullptr), a}) {
+        child->SetParent(parent);
+        EXPECT_GT(Transform::HierarchyChangeCount(), seen);
+        seen = Transform::HierarchyChangeCount();
+    }
+    Destroy(child->gameObject());
+    Tick();
+    EXPECT_GT(Transform::HierarchyChangeCount(), seen) << "a child destroyed leaves its parent";
+}
+
 }  // namespace
 }  // namespace engine

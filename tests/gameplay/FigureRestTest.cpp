@@ -195,6 +195,20 @@ TEST_F(FigureRestTest, AFigureRestingOnABoxHungElsewhereFallsWhenTheBoxMovesAway
     EXPECT_EQ(StepsUntilFalling(hung.resting), 1);
 }
 
+TEST_F(FigureRestTest, ASupportBrickTakenToHangElsewhereIsWatchedWhereItHangsNow) {
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(1.8f);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    BricksOf(support)[0]->transform()->SetParent(elsewhere->transform(), true);
+    Step(2);
+    ASSERT_FALSE(resting->isFalling()) << "the brick still holds it where it hangs now";
+    elsewhere->transform()->SetPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
     Figure* bottom = MakeSingle(0.0f);
     Figure* top = MakeSingle(0.2f);
