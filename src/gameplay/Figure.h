@@ -146,7 +146,6 @@ private:
     struct Rest {
         bool asleep = false;
         std::uint64_t epoch = 0;
-        std::uint64_t structure = 0;
         LocalPose pose;
         std::optional<engine::Vector3> target;
         engine::Vector3 gravity;
@@ -168,7 +167,13 @@ private:
     static RestBook& Book();
     void PrepareRestChecks();
     static void CheckMovesBetweenSteps();
+    static void CatchUpWithinStep();
+    static void CatchUpWithStructure();
+    static void CatchUpWithLocalMoves();
+    static void DisturbChanged(bool known);
     static void WakeAll();
+    // Wakes this figure and every sleeper whose rays reach its bricks.
+    void WakeAround();
     static void Disturb(const engine::Transform* parent, const Region& region);
     static LocalPose LocalPoseOf(const engine::Transform& transform);
     bool Sleeping() const;
@@ -206,6 +211,8 @@ private:
     std::uint64_t lastStepSerial_ = 0;
     Rest rest_;
     Seen seen_;
+    // The parent it was last seen under, while that lives.
+    engine::Handle<const engine::Transform> seenParent_;
     tween::Tween animation_;
     engine::RoutineHandle dropRoutine_;
     engine::RoutineHandle disposeRoutine_;

@@ -67,7 +67,7 @@ void Figure::FillBricks(bool forced) {
     bricks = std::move(levels);
     DeriveBorders();
     // The bricks that cast rays, and whose owner others read, may have changed.
-    WakeAll();
+    WakeAround();
 }
 
 // Top/bottom flags join bricks stacked in one figure, left/right flags bricks side by
@@ -102,7 +102,7 @@ void Figure::DeriveBorders() {
 
 void Figure::OnBrickDestroyed(Brick* brickDestroyed) {
     if (isDestroying_) return;
-    WakeAll();
+    WakeAround();
     if (!bricks) FillBricks(false);
     std::vector<std::vector<Level>> groups(1);
     for (Level& level : *bricks) {

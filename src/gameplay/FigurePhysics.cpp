@@ -99,7 +99,7 @@ bool Figure::LandOnFloor(Brick& brick, const physics::RaycastHit& hit) {
         MoveLocally(localPosition);
         if (fromHand && arrived) {
             onCompleted(this);
-            WakeAll();
+            CatchUpWithinStep();
         }
         return true;
     }
@@ -162,5 +162,5 @@ void Figure::HitFigure(Figure* figure) {
     if (manager) manager->CheckTower();
     onHit(this);
     // The lift, the tower check and the listeners may have changed anything.
-    WakeAll();
+    CatchUpWithinStep();
 }

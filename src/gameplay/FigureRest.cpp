@@ -17,13 +17,15 @@
 //
 // A resting figure's step reads only where the boxes near its rays stand relative to
 // it. Those relations change only by: a box added, removed, enabled, disabled,
-// resized or retagged (the world's structure version); a collider moved within its
-// parent (ColliderSync::localMoves); a figure moved within its parent, found here
-// when it moves itself and, for moves made by anything else, at the start of every
-// step; boxes that hang elsewhere than the figure's parent, whose relation to it
-// nobody tracks (the hand, the preview), which therefore keep it awake while they
-// are near; and the figure's own state. Every path that can change the outcome
-// wakes the figure before its next step, at worst all figures at once.
+// resized or retagged (the world's record of structural changes tells where, and
+// wakes whoever senses there); a collider moved within its parent
+// (ColliderSync::localMoves); a figure moved within its parent or put under another,
+// found here when it moves itself and, for moves made by anything else, at the start
+// of every step and after the listeners of a landing; boxes that hang elsewhere than
+// the figure's parent, whose relation to it nobody tracks (the hand, the preview),
+// which therefore keep it awake while they are near; and the figure's own state.
+// Every path that can change the outcome wakes the figure before its next step, at
+// worst all figures at once.
 
 namespace {
 
@@ -66,6 +68,10 @@ engine::Matrix4x4 LocalToWorld(const engine::Transform* parent) {
     return parent ? parent->localToWorldMatrix() : engine::Matrix4x4::identity();
 }
 
+engine::Matrix4x4 WorldToLocal(const engine::Transform* parent) {
+    return parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
+}
+
 }  // namespace
 
 // The boxes that hang elsewhere than one parent's figures, in that parent's space,
@@ -92,6 +98,9 @@ struct Figure::RestBook {
     std::uint64_t seenStructure = 0;
     std::uint64_t seenLocalMoves = 0;
     std::uint64_t occupiedEpoch = 0;
+    std::uint64_t occupiedStructure = 0;
+    std::uint64_t occupiedLocalMoves = 0;
+    std::vector<physics::Aabb> changed;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
     std::vector<const engine::Transform*> members;
@@ -109,6 +118,14 @@ void Figure::WakeAll() {
     RestBook& book = Book();
     ++book.epoch;
     book.groups.clear();
+}
+
+void Figure::WakeAround() {
+    rest_.asleep = false;
+    const Region region = Occupied();
+    // Its next move is told from all the places its bricks held.
+    if (seen_.known) seen_.occupied = Union(seen_.occupied, region);
+    Disturb(transform()->parent(), region);
 }
 
 Figure::LocalPose Figure::LocalPoseOf(const engine::Transform& t) {
@@ -178,24 +195,61 @@ void Figure::PrepareRestChecks() {
         CheckMovesBetweenSteps();
     }
     lastStepSerial_ = book.stepSerial;
+    // A box may have come or gone since, in this step too.
+    if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
+}
+
+// Boxes that came, went or changed wake the sleepers whose rays reach where they were.
+void Figure::CatchUpWithStructure() {
+    RestBook& book = Book();
+    const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
+    book.changed.clear();
+    const bool known = world.StructureChangesSince(book.seenStructure, book.changed);
+    book.seenStructure = world.structureVersion();
+    DisturbChanged(known);
+}
+
+// So do colliders moved within their parents or to others, from and to where they stood.
+void Figure::CatchUpWithLocalMoves() {
+    RestBook& book = Book();
+    const physics::ColliderSync& sync = physics::ColliderSync::Default();
+    book.changed.clear();
+    const bool known = sync.LocalMovesSince(book.seenLocalMoves, book.changed);
+    book.seenLocalMoves = sync.localMoves();
+    DisturbChanged(known);
+}
+
+// The changed bounds are in the world's frame; an incomplete record wakes everyone.
+void Figure::DisturbChanged(bool known) {
+    RestBook& book = Book();
+    // The boxes hung elsewhere are listed afresh for the sleepers still to step.
+    book.groups.clear();
+    if (!known) {
+        WakeAll();
+        return;
+    }
+    const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
+    for (const physics::Aabb& bounds : book.changed) {
+        const physics::Aabb inWorld = world.FrameToWorldBounds(bounds);
+        Disturb(nullptr, Region{inWorld.min, inWorld.max});
+    }
 }
 
 void Figure::CheckMovesBetweenSteps() {
     RestBook& book = Book();
     physics::ColliderSync& sync = physics::ColliderSync::Default();
     sync.SyncAll();
-    const std::uint64_t structure = physics::Physics::DefaultWorld().structureVersion();
-    if (structure != book.seenStructure || sync.localMoves() != book.seenLocalMoves) {
-        book.seenStructure = structure;
-        book.seenLocalMoves = sync.localMoves();
-        WakeAll();
-    }
+    if (sync.localMoves() != book.seenLocalMoves) CatchUpWithLocalMoves();
+    if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
     for (Figure* figure : instances()) figure->NoteMoveBetweenSteps();
     // Bricks may have come, gone or moved within their figures: every figure's
     // region is taken afresh, so that its next move is told from where it truly was.
-    if (book.occupiedEpoch != book.epoch) {
+    if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
+        book.occupiedLocalMoves != book.seenLocalMoves) {
         for (Figure* figure : instances()) figure->seen_.occupied = figure->Occupied();
         book.occupiedEpoch = book.epoch;
+        book.occupiedStructure = book.seenStructure;
+        book.occupiedLocalMoves = book.seenLocalMoves;
     }
     for (Figure* figure : instances()) {
         if (!figure->Sleeping()) continue;
@@ -209,6 +263,13 @@ void Figure::CheckMovesBetweenSteps() {
     }
 }
 
+// Whatever listeners did in the middle of a step is looked for as at the start of a
+// step, so the figures still to step this time see it as they would by looking.
+void Figure::CatchUpWithinStep() {
+    Book().groups.clear();
+    CheckMovesBetweenSteps();
+}
+
 void Figure::NoteMoveBetweenSteps() {
     const engine::Transform& t = *transform();
     // Nothing was set on the figure since it was seen, not even a parent.
@@ -217,8 +278,15 @@ void Figure::NoteMoveBetweenSteps() {
     seen_.stamp = t.ownStamp();
     if (seen_.known && now == seen_.pose) return;
     if (!seen_.known || now.parent != seen_.pose.parent) {
-        WakeAll();
+        // Where it was is read only while its old parent lives; otherwise nobody knows.
+        if (seen_.known && !seenParent_) {
+            WakeAll();
+        } else if (seen_.known) {
+            Disturb(seen_.pose.parent, seen_.occupied);
+        }
         seen_ = {true, now, Occupied(), t.ownStamp()};
+        seenParent_ = now.parent;
+        Disturb(now.parent, seen_.occupied);
         return;
     }
     const Region after = Occupied();
@@ -233,6 +301,8 @@ void Figure::MoveLocally(const engine::Vector3& position) {
     // only mark the figure's subtree changed for every collider and renderer below it.
     if (t.localPosition() == position) return;
     stepRepeats_ = false;
+    // A move made by anything else since it was last seen is told first.
+    NoteMoveBetweenSteps();
     const Region before = Occupied();
     t.SetLocalPosition(position);
     const Region after = Occupied();
@@ -249,17 +319,19 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
         if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
         group.foreign.push_back(TransformBox(group.toLocal, *inWorld));
     }
+    // Sleepers mostly share a parent: the region is taken into a parent's space once
+    // for each run of sleepers under it.
+    const engine::Transform* spaceParent = parent;
+    Region inSpace = region;
     for (Figure* figure : instances()) {
         Rest& rest = figure->rest_;
         if (!figure->Sleeping()) continue;
-        if (rest.pose.parent == parent) {
-            if (Overlaps(rest.sensed, region)) rest.asleep = false;
-            continue;
+        if (rest.pose.parent != spaceParent) {
+            if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
+            spaceParent = rest.pose.parent;
+            inSpace = spaceParent == parent ? region : TransformBox(WorldToLocal(spaceParent), *inWorld);
         }
-        if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
-        const engine::Matrix4x4 toLocal =
-            rest.pose.parent ? rest.pose.parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
-        if (Overlaps(rest.sensed, TransformBox(toLocal, *inWorld))) rest.asleep = false;
+        if (Overlaps(rest.sensed, inSpace)) rest.asleep = false;
     }
 }
 
@@ -325,7 +397,6 @@ void Figure::TrySleep() {
     }
     rest_.asleep = true;
     rest_.epoch = book.epoch;
-    rest_.structure = physics::Physics::DefaultWorld().structureVersion();
     rest_.pose = LocalPoseOf(*transform());
     rest_.target = localPositionTarget;
     rest_.gravity = physics::Physics::gravity;
@@ -336,8 +407,7 @@ void Figure::TrySleep() {
 
 bool Figure::StillAsleep() const {
     const engine::Transform* parent = transform()->parent();
-    if (rest_.epoch != Book().epoch || rest_.structure != physics::Physics::DefaultWorld().structureVersion())
-        return false;
+    if (rest_.epoch != Book().epoch) return false;
     if (waitForDrop_ || isKinematic || !(velocity == engine::Vector3::zero()) || fromHand != rest_.fromHand)
         return false;
     if (!(localPositionTarget == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;

@@ -19,9 +19,13 @@ engine::Vector3 Abs(const engine::Vector3& v) { return {std::fabs(v.x), std::fab
 BoxCollider::~BoxCollider() { Unregister(); }
 
 void BoxCollider::SetCenter(const engine::Vector3& center) {
-    if (registered() && !(center == center_)) ++ColliderSync::Default().localMoves_;
+    const bool moved = registered() && !(center == center_);
+    const std::optional<Aabb> before =
+        moved ? std::optional<Aabb>(Physics::DefaultWorld().GetShape(id_).WorldBounds()) : std::nullopt;
     center_ = center;
-    if (registered()) ColliderSync::Default().Repose(*this);
+    if (!registered()) return;
+    ColliderSync::Default().Repose(*this);
+    if (moved) ColliderSync::Default().NoteLocalMove(*this, before);
 }
 
 void BoxCollider::SetSize(const engine::Vector3& size) {
@@ -58,9 +62,13 @@ void BoxCollider::OnDestroy() { Unregister(); }
 void BoxCollider::Register() {
     if (registered()) return;
     const std::string tag = EffectiveTag();
-    id_ = Physics::DefaultWorld().AddBox({.tag = tag, .userData = gameObject(), .collider = this});
+    PhysicsWorld& world = Physics::DefaultWorld();
+    // It takes part only once posed, so the world records its arrival where it is.
+    id_ = world.AddBox({.tag = tag, .userData = gameObject(), .collider = this, .enabled = false});
     syncedHalfExtents_ = {-1, -1, -1};
+    posedOnce_ = false;
     ColliderSync::Default().Add(*this);
+    world.SetEnabled(id_, true);
 }
 
 void BoxCollider::Unregister() {
@@ -97,23 +105,28 @@ void BoxCollider::PushPose(const engine::Transform* frame) {
         world.SetHalfExtents(id_, halfExtents);
         syncedHalfExtents_ = halfExtents;
     }
+    // Read before the pose is replaced, so a move within the parent is told from where it was.
+    const bool movedLocally = MovedLocally();
+    const std::optional<Aabb> before =
+        movedLocally && posedOnce_ ? std::optional<Aabb>(world.GetShape(id_).WorldBounds()) : std::nullopt;
     world.SetPose(id_, center, rotation);
-    NoteLocalPose();
+    posedOnce_ = true;
+    if (movedLocally) NoteLocalPose(before);
 }
 
-void BoxCollider::NoteLocalPose() {
+bool BoxCollider::MovedLocally() const {
     const engine::Transform& t = *transform();
-    const engine::Vector3 position = t.localPosition();
-    const engine::Quaternion rotation = t.localRotation();
-    const engine::Vector3 scale = t.localScale();
-    if (t.parent() == syncedParent_ && position == syncedLocalPosition_ && rotation == syncedLocalRotation_ &&
-        scale == syncedLocalScale_)
-        return;
-    ++ColliderSync::Default().localMoves_;
+    return !(t.parent() == syncedParent_ && t.localPosition() == syncedLocalPosition_ &&
+             t.localRotation() == syncedLocalRotation_ && t.localScale() == syncedLocalScale_);
+}
+
+void BoxCollider::NoteLocalPose(const std::optional<Aabb>& before) {
+    const engine::Transform& t = *transform();
     syncedParent_ = t.parent();
-    syncedLocalPosition_ = position;
-    syncedLocalRotation_ = rotation;
-    syncedLocalScale_ = scale;
+    syncedLocalPosition_ = t.localPosition();
+    syncedLocalRotation_ = t.localRotation();
+    syncedLocalScale_ = t.localScale();
+    ColliderSync::Default().NoteLocalMove(*this, before);
 }
 
 }  // namespace physics

@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "physics/BoxShape.h"
 #include "physics/ColliderId.h"
 
 namespace physics {
@@ -51,8 +52,10 @@ private:
     // object lies under it, otherwise relative to the world's frame.
     void PushPose(const engine::Transform* frame);
     std::string EffectiveTag() const;
-    // Counts a move of the object within its parent (or to another parent).
-    void NoteLocalPose();
+    // Whether the object moved within its parent (or to another parent) since posed.
+    bool MovedLocally() const;
+    // Counts that move, from the bounds it was posed at (none when never posed).
+    void NoteLocalPose(const std::optional<Aabb>& before);
 
     engine::Vector3 center_ = engine::Vector3::zero();
     engine::Vector3 size_ = engine::Vector3::one();
@@ -65,6 +68,7 @@ private:
     const engine::Transform* syncedTop_ = nullptr;
     engine::Vector3 syncedHalfExtents_;
     std::size_t syncSlot_ = 0;
+    bool posedOnce_ = false;
     const engine::Transform* syncedParent_ = nullptr;
     engine::Vector3 syncedLocalPosition_;
     engine::Quaternion syncedLocalRotation_;

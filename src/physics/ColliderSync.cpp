@@ -74,6 +74,12 @@ bool ColliderSync::IsStale(const BoxCollider& collider, bool frameMoved) const {
     return collider.syncedWithinFrame_ || frameMoved || t.worldStamp() != collider.syncedStamp_;
 }
 
+void ColliderSync::NoteLocalMove(const BoxCollider& collider, const std::optional<Aabb>& before) {
+    ++localMoves_;
+    if (before) localMoveLog_.Add(localMoves_, *before);
+    localMoveLog_.Add(localMoves_, world_.GetShape(collider.colliderId()).WorldBounds());
+}
+
 bool ColliderSync::AdoptCurrentFrame() {
     // Read before the version: current() drops frames destroyed unannounced, which moves it.
     const engine::Transform* announced = engine::ReferenceFrame::current();
@@ -82,6 +88,8 @@ bool ColliderSync::AdoptCurrentFrame() {
     if (version == frameVersion_ && wanted == frame_) return false;
     frameVersion_ = version;
     frame_ = wanted;
+    world_.ForgetStructureChanges();
+    localMoveLog_.Forget(localMoves_);
     PlaceFrame();
     for (BoxCollider* collider : colliders_) Push(*collider);
     return true;

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/StillSubtrees.h"
+#include "physics/BoxShape.h"
+#include "physics/RegionLog.h"
 
 namespace engine {
 class Transform;
@@ -38,6 +41,10 @@ public:
     // Grows whenever a pushed collider is found moved within its parent, or under
     // another parent: a move that is not its parent's. Up to date after SyncAll.
     std::uint64_t localMoves() const { return localMoves_; }
+    // Where the local moves after `count` happened, in the world's frame, each
+    // collider's places before and after; false when the record no longer reaches
+    // back that far and any collider may have moved.
+    bool LocalMovesSince(std::uint64_t count, std::vector<Aabb>& bounds) const { return localMoveLog_.Since(count, bounds); }
     // Poses pushed into the world so far, each collider's first included.
     std::uint64_t posePushes() const { return posePushes_; }
     // The transform whose frame the world is kept in, or nullptr for world space.
@@ -59,11 +66,15 @@ private:
     bool FollowFrame();
     void PlaceFrame();
     bool IsStale(const BoxCollider& collider, bool frameMoved) const;
+    // Counts a collider's move within its parent or to another, from `before` (none
+    // for its first pose) to where it is posed now.
+    void NoteLocalMove(const BoxCollider& collider, const std::optional<Aabb>& before);
 
     PhysicsWorld& world_;
     std::vector<BoxCollider*> colliders_;
     std::uint64_t seenChangeCount_ = UINT64_MAX;
     std::uint64_t localMoves_ = 0;
+    RegionLog localMoveLog_;
     std::uint64_t posePushes_ = 0;
     // Compared, never followed, until the announced frames say it is still alive.
     const engine::Transform* frame_ = nullptr;

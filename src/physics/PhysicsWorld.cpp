@@ -47,13 +47,14 @@ ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
     WriteBody(index);
     bodies_[index].stamp = 0;
     ++liveCount_;
-    ++structureVersion_;
+    NoteStructureChange(index, slot.enabled);
     Place(index);
     return {index, slot.generation};
 }
 
 void PhysicsWorld::Remove(ColliderId id) {
     const std::uint32_t index = Checked(id);
+    NoteStructureChange(index, slots_[index].enabled);
     Unplace(index);
     ReleaseOrientation(bodies_[index].orientation);
     bodies_[index].orientation = kNoOrientation;
@@ -64,7 +65,6 @@ void PhysicsWorld::Remove(ColliderId id) {
     ++slot.generation;
     freeSlots_.push_back(index);
     --liveCount_;
-    ++structureVersion_;
 }
 
 bool PhysicsWorld::IsValid(ColliderId id) const {
@@ -90,9 +90,11 @@ void PhysicsWorld::SetHalfExtents(ColliderId id, const engine::Vector3& halfExte
     const std::uint32_t index = Checked(id);
     BoxShape shape = shapes_[index];
     if (shape.halfExtents == halfExtents) return;
+    NoteStructureChange(index, slots_[index].enabled);
     shape.halfExtents = halfExtents;
-    ++structureVersion_;
     Replace(index, shape);
+    // The new bounds under the same version: one change, seen both ways.
+    if (slots_[index].enabled) structureLog_.Add(structureVersion_, shapes_[index].WorldBounds());
 }
 
 void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
@@ -101,7 +103,7 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
     if (slot.enabled == enabled) return;
     Unplace(index);
     slot.enabled = enabled;
-    ++structureVersion_;
+    NoteStructureChange(index, true);
     Place(index);
 }
 
@@ -111,7 +113,12 @@ void PhysicsWorld::SetTag(ColliderId id, std::string_view tag) {
     Slot& slot = slots_[Checked(id)];
     if (slot.tag == tag) return;
     slot.tag = Intern(tag);
+    NoteStructureChange(Checked(id), slot.enabled);
+}
+
+void PhysicsWorld::NoteStructureChange(std::uint32_t index, bool matters) {
     ++structureVersion_;
+    if (matters) structureLog_.Add(structureVersion_, shapes_[index].WorldBounds());
 }
 
 std::string_view PhysicsWorld::GetTag(ColliderId id) const { return slots_[Checked(id)].tag; }
@@ -399,6 +406,17 @@ void PhysicsWorld::SetFramePose(const engine::Vector3& position, const engine::Q
     // Exactly the identity answers exactly as a world without a frame does.
     frame_.identity = position == engine::Vector3::zero() && q == engine::Quaternion::identity();
     ++frame_.version;
+}
+
+Aabb PhysicsWorld::FrameToWorldBounds(const Aabb& bounds) const {
+    if (frame_.identity) return bounds;
+    BoxShape box;
+    box.center = FrameToWorldPoint((bounds.min + bounds.max) * 0.5f);
+    box.axisX = frame_.axisX;
+    box.axisY = frame_.axisY;
+    box.axisZ = frame_.axisZ;
+    box.halfExtents = (bounds.max - bounds.min) * 0.5f;
+    return box.WorldBounds();
 }
 
 BoxShape PhysicsWorld::WorldShape(ColliderId id) const {

@@ -16,6 +16,7 @@
 #include "physics/ColliderId.h"
 #include "physics/HitCollector.h"
 #include "physics/RaycastHit.h"
+#include "physics/RegionLog.h"
 #include "physics/UniformGrid.h"
 
 namespace physics {
@@ -71,6 +72,15 @@ public:
     // retagged: whatever can change a query's answer other than a box's pose
     // (the frame's pose counts as every box's pose).
     std::uint64_t structureVersion() const { return structureVersion_; }
+    // Where the changes after `version` happened: the bounds in the frame of every box
+    // that took part in queries before or after its change, as it stood then (a
+    // resized box both ways). False when the record no longer reaches back that far
+    // (too many changes since, or a frame left since), and anything may have changed.
+    bool StructureChangesSince(std::uint64_t version, std::vector<Aabb>& bounds) const {
+        return structureLog_.Since(version, bounds);
+    }
+    // What was recorded lay in a frame the world has left.
+    void ForgetStructureChanges() { structureLog_.Forget(structureVersion_); }
     // Ray queries answered so far.
     std::uint64_t queryCount() const { return queryCount_; }
 
@@ -110,6 +120,8 @@ public:
     const BoxShape& GetShape(ColliderId id) const;
     // The same box placed in the world by the frame's current pose.
     BoxShape WorldShape(ColliderId id) const;
+    // A box of the frame, bounded in the world at the frame's current pose.
+    Aabb FrameToWorldBounds(const Aabb& bounds) const;
 
     // Fills `hits` with the nearest hits, nearest first, and returns how many.
     // Origin, direction, hit points and normals are in world space, and so are
@@ -195,6 +207,8 @@ private:
     };
 
     std::uint32_t Checked(ColliderId id) const;
+    // Counts a structural change to the box, recorded where it matters to queries.
+    void NoteStructureChange(std::uint32_t index, bool matters);
     std::string_view Intern(std::string_view tag);
     void Place(std::uint32_t index);
     void Unplace(std::uint32_t index);
@@ -229,6 +243,7 @@ private:
     std::int64_t cellsAfterRelayout_ = 0;
     int liveCount_ = 0;
     std::uint64_t structureVersion_ = 0;
+    RegionLog structureLog_;
     std::uint64_t queryCount_ = 0;
     BeforeQuery beforeQuery_ = nullptr;
     void* beforeQueryContext_ = nullptr;

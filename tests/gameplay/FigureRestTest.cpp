@@ -63,6 +63,25 @@ TEST_F(FigureRestTest, ATowerAtRestCastsNoRaysWhileItTurnsAndRises) {
     EXPECT_FLOAT_EQ(top->transform()->localPosition().y, 0.4f);
 }
 
+TEST_F(FigureRestTest, BoxesComingGoingAndMovingFarAboveARestingTowerCostItNoLook) {
+    Figure* bottom = MakeSingle(0.0f);
+    Figure* top = MakeSingle(0.2f);
+    Step(3);
+    const std::uint64_t before = Queries();
+    // A figure made and filled high above, one of its bricks moved within it and one
+    // destroyed: all out of reach of the resting figures' rays.
+    Figure* far = MakeFigure({{-0.1f, 0.0f, -0.1f}, {0.1f, 0.0f, -0.1f}}, {0.0f, 3.0f, 0.0f});
+    far->SetKinematic(true);
+    Step();
+    BricksOf(far)[0]->transform()->SetLocalPosition({-0.1f, 0.0f, 0.1f});
+    Step();
+    engine::Destroy(BricksOf(far)[1]->gameObject());
+    Step(3);
+    EXPECT_EQ(Queries(), before) << "a change out of every ray's reach woke the tower";
+    EXPECT_FLOAT_EQ(top->transform()->localPosition().y, 0.2f);
+    EXPECT_FALSE(bottom->isFalling());
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();

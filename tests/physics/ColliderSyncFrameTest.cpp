@@ -156,11 +156,17 @@ TEST_F(ColliderSyncFrameTest, ANewFrameRePosesEveryCollider) {
     // Outside the container too, so that nothing but the new frame makes it stale.
     AddBrick(GameObject::Create("aside"), {2, 0.5f, -1});
     const std::uint64_t before = PushesAfterSync();
+    const std::uint64_t structure = physics::Physics::DefaultWorld().structureVersion();
+    const std::uint64_t localMoves = sync().localMoves();
     ReferenceFrame::Announce(*next->transform());
     next->transform()->Translate({0, 0.05f, 0});
     EXPECT_EQ(PushesAfterSync() - before, sync().count());
     EXPECT_EQ(sync().frame(), next->transform());
     ExpectAllWhereTheirTransformsAre("new frame announced");
+    // Where earlier changes happened was written in the old frame's terms.
+    std::vector<physics::Aabb> recorded;
+    EXPECT_FALSE(physics::Physics::DefaultWorld().StructureChangesSince(structure - 1, recorded));
+    EXPECT_FALSE(sync().LocalMovesSince(localMoves - 1, recorded));
 
     engine::Destroy(stack);
     stack = next;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +42,8 @@ protected:
     }
 
 public:
+    void EndFrame() { Tick(); }
+
     GameObject* parent = nullptr;
     GameObject* box = nullptr;
     BoxCollider* collider = nullptr;
@@ -79,6 +83,68 @@ TEST_F(PhysicsChangeSignalsTest, EachChangeMovesTheSignalItShould) {
         EXPECT_EQ(after.structure != before.structure, c.structure) << c.name;
         EXPECT_EQ(after.localMoves != before.localMoves, c.localMove) << c.name;
     }
+}
+
+// Whoever caches answers near boxes drops only what a change could reach: each change
+// is recorded where the box stood before it and after it.
+TEST_F(PhysicsChangeSignalsTest, EachChangeIsRecordedWhereTheBoxStoodBeforeAndAfter) {
+    struct Case {
+        std::string name;
+        std::vector<float> xs;  // the centres recorded, along x
+        std::function<void(PhysicsChangeSignalsTest&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"moved within its parent", {0.0f, 0.4f},
+         [](PhysicsChangeSignalsTest& t) { t.box->transform()->SetLocalPosition({0.4f, 0.0f, 0.0f}); }},
+        {"centre changed", {0.4f, 0.6f}, [](PhysicsChangeSignalsTest& t) { t.collider->SetCenter({0.2f, 0.0f, 0.0f}); }},
+        {"disabled", {0.6f}, [](PhysicsChangeSignalsTest& t) { t.collider->SetEnabled(false); }},
+        {"enabled elsewhere", {0.0f},
+         [](PhysicsChangeSignalsTest& t) {
+             t.collider->SetCenter({0.0f, 0.0f, 0.0f});
+             t.box->transform()->SetLocalPosition({0.0f, 0.0f, 0.0f});
+             t.collider->SetEnabled(true);
+         }},
+        {"added", {1.0f},
+         [](PhysicsChangeSignalsTest& t) {
+             GameObject* other = GameObject::Create("other", t.parent->transform());
+             other->transform()->SetLocalPosition({1.0f, 0.0f, 0.0f});
+             other->AddComponent<BoxCollider>();
+         }},
+        {"destroyed", {0.0f},
+         [](PhysicsChangeSignalsTest& t) {
+             engine::Destroy(t.box);
+             t.EndFrame();
+         }},
+    };
+    for (const Case& c : cases) {
+        const Signals before = Read();
+        c.change(*this);
+        Read();
+        std::vector<Aabb> recorded;
+        ASSERT_TRUE(Physics::DefaultWorld().StructureChangesSince(before.structure, recorded)) << c.name;
+        ASSERT_TRUE(ColliderSync::Default().LocalMovesSince(before.localMoves, recorded)) << c.name;
+        std::vector<float> xs;
+        for (const Aabb& bounds : recorded) xs.push_back((bounds.min.x + bounds.max.x) * 0.5f);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end(), [](float a, float b) { return std::fabs(a - b) < 1e-5f; }), xs.end());
+        ASSERT_EQ(xs.size(), c.xs.size()) << c.name;
+        for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], c.xs[i], 1e-5f) << c.name;
+    }
+}
+
+TEST_F(PhysicsChangeSignalsTest, ARecordThatNoLongerReachesBackSaysSo) {
+    const Signals start = Read();
+    std::vector<Aabb> recorded;
+    for (int i = 0; i < 1500; ++i) collider->SetEnabled(i % 2 == 1);
+    const Signals late = Read();
+    EXPECT_FALSE(Physics::DefaultWorld().StructureChangesSince(start.structure, recorded)) << "too many changes since";
+    EXPECT_TRUE(Physics::DefaultWorld().StructureChangesSince(late.structure, recorded));
+    EXPECT_TRUE(recorded.empty());
+    for (int i = 0; i < 1500; ++i) {
+        box->transform()->SetLocalPosition({0.01f * static_cast<float>(i % 2), 0.0f, 0.0f});
+        Read();
+    }
+    EXPECT_FALSE(ColliderSync::Default().LocalMovesSince(late.localMoves, recorded));
 }
 
 TEST_F(PhysicsChangeSignalsTest, EveryQueryIsCounted) {
