@@ -1,5 +1,6 @@
 #include "physics/ColliderSync.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/ReferenceFrame.h"
@@ -22,6 +23,7 @@ void ColliderSync::Add(BoxCollider& collider) {
     Repose(collider);
     collider.syncSlot_ = colliders_.size();
     colliders_.push_back(&collider);
+    groupsValid_ = false;
 }
 
 void ColliderSync::Remove(BoxCollider& collider) {
@@ -31,6 +33,7 @@ void ColliderSync::Remove(BoxCollider& collider) {
     colliders_[collider.syncSlot_] = moved;
     moved->syncSlot_ = collider.syncSlot_;
     colliders_.pop_back();
+    groupsValid_ = false;
 }
 
 // Between syncs the frame may have been replaced, and its transform be gone: a new
@@ -57,11 +60,49 @@ void ColliderSync::SyncAll() {
     // What was posed within a figure that stood still since the last sync (a child
     // lost or gained would show) stays right without a walk up its links.
     const bool known = frame_ != nullptr && previousSync != UINT64_MAX;
+    if (known && SyncByGroup(previousSync, frameMoved)) return;
     if (known) stillSubtrees_.Refresh(*frame_, previousSync);
     for (BoxCollider* collider : colliders_) {
         if (known && collider->syncedWithinFrame_ && stillSubtrees_.Holds(collider->syncedTop_)) continue;
         if (IsStale(*collider, frameMoved)) Push(*collider);
     }
+    if (frame_ != nullptr) Regroup();
+}
+
+// While the groups hold, every group's child is still the frame's child, and alive.
+bool ColliderSync::SyncByGroup(std::uint64_t since, bool frameMoved) {
+    if (!groupsValid_ || groupsHierarchy_ != engine::Transform::HierarchyChangeCount()) return false;
+    if (frame_->descendantsStamp() > since) {
+        for (const Group& group : groups_) {
+            if (group.top->ownStamp() <= since && group.top->descendantsStamp() <= since) continue;
+            for (BoxCollider* collider : group.colliders) {
+                if (IsStale(*collider, frameMoved)) Push(*collider);
+            }
+        }
+    }
+    for (BoxCollider* collider : outside_) {
+        if (IsStale(*collider, frameMoved)) Push(*collider);
+    }
+    return true;
+}
+
+// Every collider was just synced, so where each was posed is where it hangs now.
+void ColliderSync::Regroup() {
+    outside_.clear();
+    std::vector<BoxCollider*> within;
+    within.reserve(colliders_.size());
+    for (BoxCollider* collider : colliders_) {
+        (collider->syncedWithinFrame_ ? within : outside_).push_back(collider);
+    }
+    std::sort(within.begin(), within.end(),
+              [](const BoxCollider* a, const BoxCollider* b) { return a->syncedTop_ < b->syncedTop_; });
+    groups_.clear();
+    for (BoxCollider* collider : within) {
+        if (groups_.empty() || groups_.back().top != collider->syncedTop_) groups_.push_back({collider->syncedTop_, {}});
+        groups_.back().colliders.push_back(collider);
+    }
+    groupsValid_ = true;
+    groupsHierarchy_ = engine::Transform::HierarchyChangeCount();
 }
 
 // Under the frame only the stamps between collider and frame matter, so a still
@@ -88,6 +129,7 @@ bool ColliderSync::AdoptCurrentFrame() {
     if (version == frameVersion_ && wanted == frame_) return false;
     frameVersion_ = version;
     frame_ = wanted;
+    groupsValid_ = false;
     world_.ForgetStructureChanges();
     localMoveLog_.Forget(localMoves_);
     PlaceFrame();

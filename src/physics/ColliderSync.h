@@ -66,6 +66,10 @@ private:
     bool FollowFrame();
     void PlaceFrame();
     bool IsStale(const BoxCollider& collider, bool frameMoved) const;
+    // Pushes what moved, visiting only the groups under children of the frame that
+    // changed and the colliders outside it; false when the groups are out of date.
+    bool SyncByGroup(std::uint64_t since, bool frameMoved);
+    void Regroup();
     // Counts a collider's move within its parent or to another, from `before` (none
     // for its first pose) to where it is posed now.
     void NoteLocalMove(const BoxCollider& collider, const std::optional<Aabb>& before);
@@ -81,6 +85,18 @@ private:
     std::uint64_t frameVersion_ = UINT64_MAX;
     std::uint64_t frameStamp_ = 0;
     engine::StillSubtrees stillSubtrees_;
+    // The colliders posed within the frame, grouped by the frame's child they hang
+    // under, and those posed outside it. Who hangs under which child changes only with
+    // a collider coming or going or a transform changing parents, so the groups hold
+    // until then.
+    struct Group {
+        const engine::Transform* top = nullptr;
+        std::vector<BoxCollider*> colliders;
+    };
+    std::vector<Group> groups_;
+    std::vector<BoxCollider*> outside_;
+    bool groupsValid_ = false;
+    std::uint64_t groupsHierarchy_ = 0;
 };
 
 }  // namespace physics

@@ -137,6 +137,15 @@ TEST_F(ColliderSyncFrameTest, MovesWithinTheFrameAndOutOfItArePushed) {
         {"frame moved with two bricks outside it", 2, false, [](ColliderSyncFrameTest& t) { t.MoveFrame(); }},
         {"brick put back into the frame", 1, true,
          [](ColliderSyncFrameTest& t) { t.bricks[1]->transform()->SetParent(t.figure->transform(), true); }},
+        {"collider disabled, frame moved", 1, false,
+         [](ColliderSyncFrameTest& t) {
+             t.bricks[2]->SetEnabled(false);
+             t.MoveFrame();
+         }},
+        // Comes back without any transform changing parents.
+        {"collider enabled again", 1, false, [](ColliderSyncFrameTest& t) { t.bricks[2]->SetEnabled(true); }},
+        {"that brick moved within its figure", 1, true,
+         [](ColliderSyncFrameTest& t) { t.bricks[2]->transform()->SetLocalPosition({-0.1f, 0.2f, 0.1f}); }},
     };
     for (const Case& c : cases) {
         const std::uint64_t before = PushesAfterSync();
