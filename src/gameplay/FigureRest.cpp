@@ -101,6 +101,14 @@ struct Figure::RestBook {
     std::uint64_t occupiedStructure = 0;
     std::uint64_t occupiedLocalMoves = 0;
     std::vector<physics::Aabb> changed;
+    // The last parent a sleeper's check read: most sleepers share the stack, which
+    // moves once a frame, not once a figure.
+    struct ParentPose {
+        const engine::Transform* parent = nullptr;
+        std::uint64_t stamp = 0;
+        bool upright = false;
+        engine::Vector3 scale;
+    } parentPose;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
     std::vector<const engine::Transform*> members;
@@ -413,7 +421,13 @@ bool Figure::StillAsleep() const {
     if (!(localPositionTarget == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;
     if (!(LocalPoseOf(*transform()) == rest_.pose)) return false;
     if (!parent) return true;
-    const engine::Vector3 up = parent->up();
-    return parent->lossyScale() == rest_.parentScale && std::fabs(up.x) <= kUprightTolerance &&
-           std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f;
+    RestBook::ParentPose& known = Book().parentPose;
+    const std::uint64_t stamp = parent->worldStamp();
+    if (known.parent != parent || known.stamp != stamp) {
+        const engine::Vector3 up = parent->up();
+        known = {parent, stamp,
+                 std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f,
+                 parent->lossyScale()};
+    }
+    return known.upright && known.scale == rest_.parentScale;
 }
