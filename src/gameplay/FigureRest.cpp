@@ -144,15 +144,20 @@ Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* par
     for (Group& group : groups) {
         if (group.parent == parent) return group;
     }
-    physics::ColliderSync::Default().SyncAll();
+    physics::ColliderSync& sync = physics::ColliderSync::Default();
+    sync.SyncAll();
     const std::vector<const physics::BoxCollider*>& foreign = ForeignTo(parent);
     Group& group = groups.emplace_back();
     group.parent = parent;
     group.toLocal = parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
     const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
+    // The physics keeps its boxes in the tower's frame, which is this parent's space.
+    const bool inFrame = parent != nullptr && parent == sync.frame();
     for (const physics::BoxCollider* collider : foreign) {
-        const physics::Aabb bounds = world.WorldShape(collider->colliderId()).WorldBounds();
-        group.foreign.push_back(TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
+        const physics::ColliderId id = collider->colliderId();
+        const physics::Aabb bounds = inFrame ? world.GetShape(id).WorldBounds() : world.WorldShape(id).WorldBounds();
+        group.foreign.push_back(inFrame ? Region{bounds.min, bounds.max}
+                                        : TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
     }
     return group;
 }
