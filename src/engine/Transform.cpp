@@ -27,11 +27,30 @@ void Transform::MarkChanged() {
     localMatrixDirty_ = true;
     BecomeDirty();
     MarkChildrenDirty();
-    if (parent_) parent_->NoteChangeBelow(ownStamp_);
+    if (parent_) parent_->NoteChangeBelow(ownStamp_, this);
 }
 
-void Transform::NoteChangeBelow(uint64_t stamp) {
-    for (Transform* link = this; link; link = link->parent_) link->descendantsStamp_ = stamp;
+namespace {
+constexpr size_t kChildChangesKept = 4096;
+}
+
+void Transform::NoteChangeBelow(uint64_t stamp, const Transform* from) {
+    for (Transform* link = this; link; from = link, link = link->parent_) {
+        link->descendantsStamp_ = stamp;
+        ChildChanges* changes = link->childChanges_.get();
+        if (!changes || (changes->entries.size() > changes->read && changes->entries.back() == from)) continue;
+        if (changes->entries.size() >= kChildChangesKept) {
+            const size_t half = kChildChangesKept / 2;
+            changes->entries.erase(changes->entries.begin(), changes->entries.begin() + static_cast<std::ptrdiff_t>(half));
+            changes->base += half;
+            changes->read = changes->read > half ? changes->read - half : 0;
+        }
+        changes->entries.push_back(from);
+    }
+}
+
+void Transform::WatchChildren() const {
+    if (!childChanges_) childChanges_ = std::make_unique<ChildChanges>();
 }
 
 void Transform::MarkWorldDirty() {
@@ -227,7 +246,7 @@ void Transform::DetachFromParent() {
     if (!parent_) return;
     BecomeDirty();
     ++hierarchyChangeCount;
-    parent_->NoteChangeBelow(++globalChangeCount);
+    parent_->NoteChangeBelow(++globalChangeCount, this);
     auto& list = parent_->children_;
     list.erase(std::find(list.begin(), list.end(), this));
     parent_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,30 @@ public:
     // `ancestor` is its parent), or nullptr when `ancestor` is not above it.
     const Transform* LinkBelow(const Transform& ancestor) const;
 
+    // Which children had a change in their subtree (their own included), in the order
+    // of the changes. A frame that keeps a large subtree in its space reads what
+    // changed since it last looked instead of asking every child. A child is named
+    // again for a later change unless it is the last one named and nobody has read the
+    // record since. Entries are compared, never followed: a child named may have gone
+    // since, but not while no transform changed parents.
+    struct ChildChanges {
+        std::vector<const Transform*> entries;
+        // The position of entries.front() in the whole record; older ones are dropped.
+        uint64_t base = 0;
+        // How many entries some reader has seen.
+        mutable size_t read = 0;
+        uint64_t end() const { return base + entries.size(); }
+        // The end, for a reader that has taken in everything up to it.
+        uint64_t ReadToEnd() const {
+            read = entries.size();
+            return end();
+        }
+    };
+    // Starts keeping the record (it costs the changes below this transform a store).
+    void WatchChildren() const;
+    // The record, or nullptr while nobody watches.
+    const ChildChanges* childChanges() const { return childChanges_.get(); }
+
 private:
     friend class World;
 
@@ -117,7 +142,8 @@ private:
     uint64_t UpdateWorld() const;
     const std::vector<Transform*>& siblings() const;
     void DetachFromParent();
-    void NoteChangeBelow(uint64_t stamp);
+    // `from` is the child of this transform the change came through.
+    void NoteChangeBelow(uint64_t stamp, const Transform* from);
 
     // The parent and the stamps side by side: a walk up the chain to check for
     // changes then reads one cache line a link.
@@ -126,6 +152,7 @@ private:
     // own stamp up the chain: stamps only grow, so any change above shows in it.
     uint64_t ownStamp_;
     uint64_t descendantsStamp_ = 0;
+    mutable std::unique_ptr<ChildChanges> childChanges_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

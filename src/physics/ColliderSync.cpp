@@ -69,21 +69,37 @@ void ColliderSync::SyncAll() {
     if (frame_ != nullptr) Regroup();
 }
 
-// While the groups hold, every group's child is still the frame's child, and alive.
+// While the groups hold, every group's child is still the frame's child, and alive,
+// and the frame's record names every child changed since the groups were last synced.
 bool ColliderSync::SyncByGroup(std::uint64_t since, bool frameMoved) {
     if (!groupsValid_ || groupsHierarchy_ != engine::Transform::HierarchyChangeCount()) return false;
-    if (frame_->descendantsStamp() > since) {
+    const engine::Transform::ChildChanges* changes = frame_->childChanges();
+    if (changes != nullptr && changesRead_ >= changes->base) {
+        const std::vector<const engine::Transform*>& named = changes->entries;
+        const auto compare = [](const Group& group, const engine::Transform* top) { return group.top < top; };
+        for (std::size_t i = static_cast<std::size_t>(changesRead_ - changes->base); i < named.size(); ++i) {
+            // A child named again since was listed twice; syncing it twice finds nothing new.
+            auto group = std::lower_bound(groups_.begin(), groups_.end(), named[i], compare);
+            if (group != groups_.end() && group->top == named[i]) SyncGroup(*group, frameMoved);
+        }
+        changesRead_ = changes->ReadToEnd();
+    } else if (frame_->descendantsStamp() > since) {
         for (const Group& group : groups_) {
             if (group.top->ownStamp() <= since && group.top->descendantsStamp() <= since) continue;
-            for (BoxCollider* collider : group.colliders) {
-                if (IsStale(*collider, frameMoved)) Push(*collider);
-            }
+            SyncGroup(group, frameMoved);
         }
+        if (changes != nullptr) changesRead_ = changes->ReadToEnd();
     }
     for (BoxCollider* collider : outside_) {
         if (IsStale(*collider, frameMoved)) Push(*collider);
     }
     return true;
+}
+
+void ColliderSync::SyncGroup(const Group& group, bool frameMoved) {
+    for (BoxCollider* collider : group.colliders) {
+        if (IsStale(*collider, frameMoved)) Push(*collider);
+    }
 }
 
 // Every collider was just synced, so where each was posed is where it hangs now.
@@ -103,6 +119,8 @@ void ColliderSync::Regroup() {
     }
     groupsValid_ = true;
     groupsHierarchy_ = engine::Transform::HierarchyChangeCount();
+    frame_->WatchChildren();
+    changesRead_ = frame_->childChanges()->ReadToEnd();
 }
 
 // Under the frame only the stamps between collider and frame matter, so a still

@@ -93,10 +93,14 @@ private:
         const engine::Transform* top = nullptr;
         std::vector<BoxCollider*> colliders;
     };
+    // Sorted by child, so a child named in the frame's record of changes finds its group.
     std::vector<Group> groups_;
     std::vector<BoxCollider*> outside_;
     bool groupsValid_ = false;
     std::uint64_t groupsHierarchy_ = 0;
+    // How far into the frame's record of changed children the groups were synced.
+    std::uint64_t changesRead_ = 0;
+    void SyncGroup(const Group& group, bool frameMoved);
 };
 
 }  // namespace physics

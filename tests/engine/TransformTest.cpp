@@ -249,6 +249,38 @@ TEST_F(TransformTest, DescendantsStampsShowAnyChangeBelowButNotTheTransformsOwn)
     EXPECT_GT(space->descendantsStamp(), seen);
 }
 
+TEST_F(TransformTest, AWatchedFrameNamesTheChildrenChangedSinceItWasRead) {
+    Transform* frame = Make("frame");
+    Transform* a = Make("a", frame);
+    Transform* brick = Make("brick", a);
+    Transform* b = Make("b", frame);
+    Transform* elsewhere = Make("elsewhere");
+    frame->WatchChildren();
+    const Transform::ChildChanges& changes = *frame->childChanges();
+    auto namedSince = [&](uint64_t from) {
+        std::vector<const Transform*> named;
+        for (uint64_t i = from; i < changes.end(); ++i) named.push_back(changes.entries[i - changes.base]);
+        return named;
+    };
+    uint64_t read = changes.ReadToEnd();
+    frame->Rotate({0, 10, 0});
+    brick->Translate({0, 0.2f, 0});
+    brick->Translate({0, 0.2f, 0});  // unread, named once
+    b->Translate({1, 0, 0});
+    a->Rotate({0, 5, 0});
+    EXPECT_EQ(namedSince(read), (std::vector<const Transform*>{a, b, a})) << "the frame's own move names nobody";
+
+    read = changes.ReadToEnd();
+    a->Translate({0, 1, 0});
+    EXPECT_EQ(namedSince(read), (std::vector<const Transform*>{a})) << "read since, the same child is named again";
+
+    read = changes.ReadToEnd();
+    brick->SetParent(elsewhere);
+    Make("late", b);
+    EXPECT_EQ(namedSince(read), (std::vector<const Transform*>{a, b})) << "a subtree that lost or gained a child";
+    EXPECT_EQ(elsewhere->childChanges(), nullptr) << "nobody watches there";
+}
+
 TEST_F(TransformTest, TheHierarchyCountMovesWithParentsOnlyNotWithPoses) {
     Transform* a = Make("a");
     Transform* b = Make("b");
