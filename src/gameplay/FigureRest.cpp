@@ -93,6 +93,9 @@ struct Figure::RestBook {
         std::vector<const physics::BoxCollider*> colliders;
     };
     std::uint64_t epoch = 1;
+    // The epoch in which a figure last fell asleep: none may sleep in a later one, so
+    // while figures are made (a restored tower) nobody has to be woken.
+    std::uint64_t sleptInEpoch = 0;
     std::uint64_t stepSerial = 1;
     std::int64_t preparedFixedStep = -1;
     std::uint64_t seenStructure = 0;
@@ -332,6 +335,7 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
         if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
         group.foreign.push_back(TransformBox(group.toLocal, *inWorld));
     }
+    if (book.sleptInEpoch != book.epoch) return;
     // Sleepers mostly share a parent: the region is taken into a parent's space once
     // for each run of sleepers under it.
     const engine::Transform* spaceParent = parent;
@@ -410,6 +414,7 @@ void Figure::TrySleep() {
     }
     rest_.asleep = true;
     rest_.epoch = book.epoch;
+    book.sleptInEpoch = book.epoch;
     rest_.pose = LocalPoseOf(*transform());
     rest_.target = localPositionTarget;
     rest_.gravity = physics::Physics::gravity;
