@@ -77,20 +77,31 @@ void UniformGrid::Erase(std::uint32_t item, const CellRange& range) {
 // rises or a figure that falls re-lays the cells only now and then.
 bool UniformGrid::Cover(const CellRange& range) {
     if (region_.Contains(range)) return true;
-    CellRange grown = CellRange::Union(region_, range);
+    const CellRange needed = CellRange::Union(region_, range);
+    CellRange grown = needed;
     if (!region_.empty()) {
-        const int slackX = static_cast<int>(std::max<std::int64_t>(2, grown.sizeX() / 2));
-        const int slackY = static_cast<int>(std::max<std::int64_t>(4, grown.sizeY() / 2));
-        const int slackZ = static_cast<int>(std::max<std::int64_t>(2, grown.sizeZ() / 2));
-        if (grown.x0 < region_.x0) grown.x0 -= slackX;
-        if (grown.x1 > region_.x1) grown.x1 += slackX;
-        if (grown.y0 < region_.y0) grown.y0 -= slackY;
-        if (grown.y1 > region_.y1) grown.y1 += slackY;
-        if (grown.z0 < region_.z0) grown.z0 -= slackZ;
-        if (grown.z1 > region_.z1) grown.z1 += slackZ;
-        if (grown.volume() > maxCells_) grown = CellRange::Union(region_, range);
+        // Growing with slack keeps a box that creeps outward from copying the block at
+        // every cell it crosses. Near the limit the slack shrinks to what still fits
+        // rather than vanishing, or each step outward would copy the whole block.
+        std::int64_t slackX = std::max<std::int64_t>(2, needed.sizeX() / 2);
+        std::int64_t slackY = std::max<std::int64_t>(4, needed.sizeY() / 2);
+        std::int64_t slackZ = std::max<std::int64_t>(2, needed.sizeZ() / 2);
+        for (;;) {
+            grown = needed;
+            if (needed.x0 < region_.x0) grown.x0 -= static_cast<int>(slackX);
+            if (needed.x1 > region_.x1) grown.x1 += static_cast<int>(slackX);
+            if (needed.y0 < region_.y0) grown.y0 -= static_cast<int>(slackY);
+            if (needed.y1 > region_.y1) grown.y1 += static_cast<int>(slackY);
+            if (needed.z0 < region_.z0) grown.z0 -= static_cast<int>(slackZ);
+            if (needed.z1 > region_.z1) grown.z1 += static_cast<int>(slackZ);
+            if (grown.volume() <= maxCells_ || (slackX == 0 && slackY == 0 && slackZ == 0)) break;
+            slackX /= 2;
+            slackY /= 2;
+            slackZ /= 2;
+        }
     }
     if (grown.volume() > maxCells_) return false;
+    ++growths_;
     std::vector<Cell> cells(static_cast<std::size_t>(grown.volume()));
     const CellRange old = region_;
     std::vector<Cell> oldCells = std::move(cells_);

@@ -43,6 +43,8 @@ public:
     void Clear();
     // Cells in the dense block, slack included.
     std::int64_t cellCount() const { return region_.volume(); }
+    // How often the block was laid out larger, copying every cell.
+    std::int64_t growths() const { return growths_; }
     // Cells the block would need, slack left out, to take in `range` as well.
     std::int64_t CellsCovering(const CellRange& range) const {
         return region_.empty() ? range.volume() : CellRange::Union(region_, range).volume();
@@ -112,6 +114,7 @@ private:
     float inverseCellSize_;
     float tolerance_;
     std::int64_t maxCells_;
+    std::int64_t growths_ = 0;
     CellRange region_;
     // The cells that ever held an item; a subset of region_, which has slack.
     CellRange occupied_;

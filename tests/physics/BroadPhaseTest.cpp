@@ -8,6 +8,7 @@
 
 #include "physics/PhysicsWorld.h"
 #include "physics/RayBoxIntersection.h"
+#include "physics/UniformGrid.h"
 
 namespace physics {
 namespace {
@@ -150,6 +151,29 @@ TEST(BroadPhase, BoxesThatSweepFarStayInTheGridAndAreFoundWhereTheyAre) {
         ASSERT_TRUE(world.Raycast({0, 1, 0}, Vector3::down(), hit)) << "step " << step;
         EXPECT_EQ(hit.colliderId, still) << "step " << step;
     }
+}
+
+// A hovering figure seen from a rising tower's frame creeps down through the frame a
+// cell at a time; the block must not be copied for every cell it crosses, nor when
+// it nears the limit of its size.
+TEST(BroadPhase, ABoxCreepingOutwardCopiesTheBlockRarelyUpToItsLimit) {
+    constexpr std::int64_t kLimit = 20000;
+    UniformGrid grid(0.2f, 1e-4f, kLimit);
+    ASSERT_TRUE(grid.Insert(0, CellRange{0, 0, 0, 9, 9, 9}));
+    CellRange creeping{0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(grid.Insert(1, creeping));
+    int steps = 0;
+    for (;; ++steps) {
+        CellRange next = creeping;
+        --next.y0;
+        --next.y1;
+        grid.Erase(1, creeping);
+        if (!grid.Insert(1, next)) break;
+        creeping = next;
+    }
+    EXPECT_GT(steps, 150) << "the block grew as far as the limit allows";
+    EXPECT_LE(grid.cellCount(), kLimit);
+    EXPECT_LE(grid.growths(), 16) << "over " << steps << " steps";
 }
 
 // A box far beside a tower (the preview, seen from the tower's frame) is tested by
