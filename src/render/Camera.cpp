@@ -59,6 +59,38 @@ bool CullVolume::Touches(const Bounds& box) const {
     return true;
 }
 
+namespace {
+
+// Far more than the rounding of a box test at these magnitudes, far less than a brick.
+float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeExtent) {
+    return 1e-4f * (1.0f + std::fabs(boxCenter) + boxExtent + std::fabs(volumeCenter) + volumeExtent);
+}
+
+}  // namespace
+
+// Touches finds a box outside when one of six axes separates it from the volume: a box
+// separated with slack on such an axis has every box within it separated on the same
+// axis. A box inside the volume's own box, with slack, has every box within it inside
+// the volume, which no axis separates.
+Overlap CullVolume::Classify(const Bounds& box) const {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(box.extents[i]) || !std::isfinite(box.center[i])) return Overlap::Crossing;
+    for (int i = 0; i < 3; ++i) {
+        const float slack = Slack(box.center[i], box.extents[i], frameBounds_.center[i], frameBounds_.extents[i]);
+        if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i] + slack)
+            return Overlap::Outside;
+    }
+    const Bounds local = box.Transformed(frameToCamera_);
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const float slack = Slack(local.center[i], local.extents[i], local_.center[i], local_.extents[i]);
+        const float apart = std::fabs(local.center[i] - local_.center[i]);
+        if (apart > local.extents[i] + local_.extents[i] + slack) return Overlap::Outside;
+        if (!(apart + local.extents[i] <= local_.extents[i] - slack)) inside = false;
+    }
+    return inside ? Overlap::Inside : Overlap::Crossing;
+}
+
 bool Camera::Sees(const Bounds& world) const { return CullVolume(*this).Touches(world); }
 
 Vector3 Camera::ScreenToWorldPoint(const engine::Vector2& pixel, const engine::Vector2& viewport) const {

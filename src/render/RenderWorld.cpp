@@ -39,6 +39,7 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     slot.following = false;
     slot.offsetIsIdentity = true;
     slot.leader = UINT32_MAX;
+    slot.group = UINT32_MAX;
     slot.followers.clear();
     slot.alive = true;
     slot.mesh = std::move(mesh);
@@ -55,6 +56,8 @@ void RenderWorld::Destroy(RendererId id) {
     if (!slot) return;
     Unlink(id.index);
     if (!slot->following) RemoveLeader(id.index);
+    if (slot->group != UINT32_MAX) --groups_[slot->group].named;
+    slot->group = UINT32_MAX;
     // Followers keep following a leader that is gone: they hide until given another.
     for (uint32_t index : slot->followers) {
         slots_[index].leader = UINT32_MAX;
@@ -86,6 +89,7 @@ const RenderWorld::Slot* RenderWorld::Find(RendererId id) const {
 void RenderWorld::MarkDirty(uint32_t index) {
     Slot& slot = slots_[index];
     slot.boundsDirty = true;
+    if (!slot.following && slot.group != UINT32_MAX) Unsettle(slot.group);
     if (!slot.queued) {
         slot.queued = true;
         dirty_.push_back(index);
@@ -173,18 +177,28 @@ void RenderWorld::Unlink(uint32_t follower) {
     slot.leader = UINT32_MAX;
 }
 
+std::vector<uint32_t>& RenderWorld::LeaderList(const Slot& slot) {
+    return slot.group == UINT32_MAX ? leaders_ : groups_[slot.group].leaders;
+}
+
 void RenderWorld::AddLeader(uint32_t index) {
-    slots_[index].indexInLeaders = static_cast<uint32_t>(leaders_.size());
-    leaders_.push_back(index);
+    Slot& slot = slots_[index];
+    std::vector<uint32_t>& list = LeaderList(slot);
+    slot.indexInLeaders = static_cast<uint32_t>(list.size());
+    list.push_back(index);
+    if (slot.group != UINT32_MAX) Unsettle(slot.group);
 }
 
 void RenderWorld::RemoveLeader(uint32_t index) {
-    const uint32_t place = slots_[index].indexInLeaders;
-    assert(place < leaders_.size() && leaders_[place] == index && "only a listed leader can leave the list");
-    leaders_[place] = leaders_.back();
-    slots_[leaders_[place]].indexInLeaders = place;
-    leaders_.pop_back();
-    slots_[index].indexInLeaders = UINT32_MAX;
+    Slot& slot = slots_[index];
+    std::vector<uint32_t>& list = LeaderList(slot);
+    const uint32_t place = slot.indexInLeaders;
+    assert(place < list.size() && list[place] == index && "only a listed leader can leave the list");
+    list[place] = list.back();
+    slots_[list[place]].indexInLeaders = place;
+    list.pop_back();
+    slot.indexInLeaders = UINT32_MAX;
+    if (slot.group != UINT32_MAX) Unsettle(slot.group);
 }
 
 engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
@@ -256,11 +270,14 @@ void RenderWorld::Leave(uint32_t index) {
     slot.batch = UINT32_MAX;
 }
 
-bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const {
-    if (slot.boundsDirty) {
-        slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
-        slot.boundsDirty = false;
-    }
+void RenderWorld::RefreshBounds(Slot& slot) {
+    if (!slot.boundsDirty) return;
+    slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
+    slot.boundsDirty = false;
+}
+
+bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) {
+    RefreshBounds(slot);
     return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.frameBounds);
 }
 
@@ -319,8 +336,10 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
     ++stats_.batchesRebuilt;
 }
 
-// Followers go after every leader, whose visibility they take.
+// Followers go after every leader, whose visibility they take. No group's verdict
+// holds for another view.
 void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
+    for (Group& group : groups_) group.settled = Overlap::Crossing;
     for (Slot& slot : slots_) {
         if (!slot.alive || slot.following) continue;
         bool visible = Cull(slot, camera, volume);
@@ -340,12 +359,10 @@ void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
 void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
     for (uint32_t index : leaders_) {
         Slot& slot = slots_[index];
-        const bool wasVisible = slot.visible;
-        bool visible = Cull(slot, camera, volume);
-        ++stats_.renderersCulled;
-        SetVisible(slot, visible, slot.queued);
-        if (visible != wasVisible || slot.queued) UpdateFollowers(slot, camera, slot.queued);
+        TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
+    for (Group& group : groups_)
+        if (!group.leaders.empty()) CullGroup(group, camera, volume);
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
         if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);
