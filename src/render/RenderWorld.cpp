@@ -244,7 +244,7 @@ void RenderWorld::Join(uint32_t index) {
     slot.batch = it->second;
     slot.indexInBatch = static_cast<uint32_t>(batch.members.size());
     batch.members.push_back(index);
-    if (slot.visible) ++batch.visibleCount;
+    if (slot.visible) CountVisible(batch, +1);
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -260,7 +260,7 @@ void RenderWorld::Leave(uint32_t index) {
     batch.members[slot.indexInBatch] = moved;
     slots_[moved].indexInBatch = slot.indexInBatch;
     batch.members.pop_back();
-    if (slot.visible) --batch.visibleCount;
+    if (slot.visible) CountVisible(batch, -1);
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -292,12 +292,18 @@ void RenderWorld::SetVisible(Slot& slot, bool visible, bool moved) {
     RenderBatch& batch = batches_[slot.batch];
     if (visible != slot.visible) {
         batch.dirty = true;
-        if (visible) ++batch.visibleCount;
-        else --batch.visibleCount;
+        CountVisible(batch, visible ? +1 : -1);
         slot.visible = visible;
     } else if (visible && moved && purpose_ == PrepareFor::Drawing) {
         batch.dirty = true;
     }
+}
+
+// Kept as they change, so a frame that only counts never walks the batches.
+void RenderWorld::CountVisible(RenderBatch& batch, int change) {
+    if (change > 0 && batch.visibleCount++ == 0) ++nonEmptyBatches_;
+    if (change < 0 && --batch.visibleCount == 0) --nonEmptyBatches_;
+    visibleRenderers_ += change;
 }
 
 void RenderWorld::UpdateFollowers(const Slot& leader, const Camera& camera, bool moved) {
@@ -395,6 +401,7 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
     CullVolume volume(camera, frameToWorld_);
+    NoteMotion(volume);
     if (cameraChanged) CullAll(camera, volume);
     else if (frameMoved_) CullLeaders(camera, volume);
     else CullChanged(camera, volume);
@@ -403,16 +410,24 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     hasCamera_ = true;
     lastCamera_ = camera;
 
-    for (RenderBatch& batch : batches_) {
-        RefreshMaterialVersions(batch);
-        // Depth order of transparent instances depends on the view.
-        if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
-        // Every drawn instance's world matrix moved with the frame.
-        if (frameMoved_ && batch.visibleCount > 0) batch.dirty = true;
-        if (batch.dirty && purpose_ == PrepareFor::Drawing) Rebuild(batch, camera.forward());
-        stats_.visibleRenderers += batch.visibleCount;
-        if (batch.visibleCount > 0) ++stats_.nonEmptyBatches;
+    const uint64_t colourChanges = Material::ColourChanges();
+    const bool coloursChanged = colourChanges != colourChangesSeen_;
+    colourChangesSeen_ = colourChanges;
+    // Counting builds nothing, and what it reports is kept up to date as visibility
+    // changes: it walks the batches only to note new colours.
+    if (purpose_ == PrepareFor::Drawing || coloursChanged) {
+        for (RenderBatch& batch : batches_) {
+            if (coloursChanged) RefreshMaterialVersions(batch);
+            if (purpose_ != PrepareFor::Drawing) continue;
+            // Depth order of transparent instances depends on the view.
+            if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
+            // Every drawn instance's world matrix moved with the frame.
+            if (frameMoved_ && batch.visibleCount > 0) batch.dirty = true;
+            if (batch.dirty) Rebuild(batch, camera.forward());
+        }
     }
+    stats_.visibleRenderers = visibleRenderers_;
+    stats_.nonEmptyBatches = nonEmptyBatches_;
     frameMoved_ = false;
     if (drawOrderDirty_) SortDrawOrder();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -136,6 +137,12 @@ private:
         // Every leader's visibility was last taken from this verdict, and nothing about
         // them changed since; Crossing when unknown.
         Overlap settled = Overlap::Crossing;
+        // The verdict holds while the frame has moved the group less than `room` since
+        // the drift stood at these values.
+        float room = 0;
+        double shiftAt = 0;
+        double turnAt[3] = {0, 0, 0};
+        engine::Vector3 reach;  // how far the bounds reach from the frame's origin, per axis
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -148,6 +155,7 @@ private:
     bool FollowerVisible(const Slot& follower, const Camera& camera) const;
     void SetVisible(Slot& slot, bool visible, bool moved);
     void UpdateFollowers(const Slot& leader, const Camera& camera, bool moved);
+    void CountVisible(RenderBatch& batch, int change);
     void Unlink(uint32_t follower);
     std::vector<uint32_t>& LeaderList(const Slot& slot);
     void AddLeader(uint32_t index);
@@ -157,6 +165,9 @@ private:
     void RefreshGroupBounds(Group& group);
     void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
     void CullGroup(Group& group, const Camera& camera, const CullVolume& volume);
+    bool VerdictStands(const Group& group) const;
+    void Settle(Group& group, const Classification& verdict);
+    void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
     void CullAll(const Camera& camera, const CullVolume& volume);
     void CullLeaders(const Camera& camera, const CullVolume& volume);
@@ -187,6 +198,15 @@ private:
     bool frameIsWorld_ = true;
     bool frameMoved_ = false;  // since the last Prepare
     uint64_t matrixWrites_ = 0;
+    uint64_t colourChangesSeen_ = 0;
+    // The volume of the last Prepare, and how far the frame has moved in the camera's
+    // frame in all (a bound, as in FrameMotion), so groups far from the view's edges
+    // keep their verdict for many frames without a test.
+    std::optional<CullVolume> lastVolume_;
+    double driftShift_ = 0;
+    double driftTurn_[3] = {0, 0, 0};
+    uint32_t visibleRenderers_ = 0;
+    uint32_t nonEmptyBatches_ = 0;
 };
 
 }  // namespace render

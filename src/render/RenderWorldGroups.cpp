@@ -68,6 +68,7 @@ void RenderWorld::RefreshGroupBounds(Group& group) {
     }
     group.bounds = Bounds::FromMinMax(lo, hi);
     group.boundsFinite = finite;
+    for (int i = 0; i < 3; ++i) group.reach[i] = std::fabs(group.bounds.center[i]) + group.bounds.extents[i];
     group.boundsDirty = false;
 }
 
@@ -78,13 +79,40 @@ void RenderWorld::TakeVisibility(Slot& leader, bool visible, const Camera& camer
     if (visible != wasVisible || leader.queued) UpdateFollowers(leader, camera, leader.queued);
 }
 
+void RenderWorld::NoteMotion(const CullVolume& volume) {
+    if (lastVolume_) {
+        const FrameMotion motion = volume.MotionSince(*lastVolume_);
+        driftShift_ += motion.shift;
+        for (int i = 0; i < 3; ++i) driftTurn_[i] += motion.turn[i];
+    }
+    lastVolume_ = volume;
+}
+
+bool RenderWorld::VerdictStands(const Group& group) const {
+    if (group.settled == Overlap::Crossing || group.boundsDirty) return false;
+    double moved = driftShift_ - group.shiftAt;
+    for (int i = 0; i < 3; ++i) moved += (driftTurn_[i] - group.turnAt[i]) * group.reach[i];
+    return moved < group.room;
+}
+
+void RenderWorld::Settle(Group& group, const Classification& verdict) {
+    group.settled = verdict.overlap;
+    group.room = verdict.room;
+    group.shiftAt = driftShift_;
+    for (int i = 0; i < 3; ++i) group.turnAt[i] = driftTurn_[i];
+}
+
 // A group that keeps its verdict while nothing in it changed leaves every member's
 // visibility as the same verdict gave it before.
 void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume& volume) {
+    if (VerdictStands(group)) return;
     if (group.boundsDirty) RefreshGroupBounds(group);
     ++stats_.groupsCulled;
-    const Overlap overlap = group.boundsFinite ? volume.Classify(group.bounds) : Overlap::Crossing;
-    if (overlap != Overlap::Crossing && overlap == group.settled) return;
+    const Classification verdict = group.boundsFinite ? volume.Classify(group.bounds) : Classification{};
+    const Overlap overlap = verdict.overlap;
+    const bool same = overlap != Overlap::Crossing && overlap == group.settled;
+    Settle(group, verdict);
+    if (same) return;
     for (uint32_t index : group.leaders) {
         Slot& slot = slots_[index];
         bool visible;
@@ -92,7 +120,6 @@ void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume
         else visible = overlap == Overlap::Inside && slot.enabled && camera.SeesLayer(slot.layer);
         TakeVisibility(slot, visible, camera);
     }
-    group.settled = overlap;
 }
 
 }  // namespace render
