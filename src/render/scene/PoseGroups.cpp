@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/StillSubtrees.h"
+#include "engine/Transform.h"
 #include "render/scene/MeshRenderer.h"
 
 namespace render {
@@ -34,21 +35,62 @@ void PoseGroups::Remove(MeshRenderer& renderer) {
 }
 
 // A group is passed over exactly when each of its members would find its own pose
-// still: every member was pushed within the frame, in this epoch, under the group's child.
-void PoseGroups::Push(uint64_t now, const PoseFrame& frame) {
-    const bool sameEpoch = frame.transform && frame.stillSubtrees && frame.epoch == epoch_;
-    for (uint32_t index = 0; index < groups_.size(); ++index) {
-        Group& group = groups_[index];
-        if (group.members.empty()) continue;
-        if (index != kLoose && sameEpoch && frame.stillSubtrees->Holds(group.top)) continue;
-        for (MeshRenderer* renderer : group.members) {
-            renderer->PushPose(world_, now, frame);
-            if (TopOf(*renderer, frame) != group.top) moving_.push_back(renderer);
-        }
+// still: every member was pushed within the frame, in this epoch, under the group's
+// child, and nothing changed below that child since.
+void PoseGroups::Push(uint64_t now, uint64_t since, PoseFrame& frame) {
+    frame.stillSubtrees = nullptr;
+    const bool sameChildren = frame.transform && SameChildren(*frame.transform);
+    if (!frame.transform || frame.epoch != epoch_) {
+        for (uint32_t index = 0; index < groups_.size(); ++index) PushGroup(index, now, frame);
+    } else if (sameChildren) {
+        PushChanged(now, since, frame);
+    } else {
+        PushUnlessStill(now, since, frame);
     }
     epoch_ = frame.transform ? frame.epoch : UINT64_MAX;
     for (MeshRenderer* renderer : moving_) Place(*renderer, GroupFor(TopOf(*renderer, frame)));
     moving_.clear();
+}
+
+bool PoseGroups::SameChildren(const engine::Transform& frame) {
+    const size_t count = static_cast<size_t>(frame.childCount());
+    bool same = count == children_.size();
+    for (size_t i = 0; same && i < count; ++i) same = frame.GetChild(static_cast<int>(i)) == children_[i];
+    if (same) return true;
+    children_.resize(count);
+    for (size_t i = 0; i < count; ++i) children_[i] = frame.GetChild(static_cast<int>(i));
+    return false;
+}
+
+// With the frame's children as they were, every group's child is still one of them:
+// one that left would be missing, and one put in its place since carries a newer stamp.
+// Only the children that changed are looked up.
+void PoseGroups::PushChanged(uint64_t now, uint64_t since, const PoseFrame& frame) {
+    if (frame.transform->descendantsStamp() > since) {
+        for (const engine::Transform* child : children_) {
+            if (child->ownStamp() <= since && child->descendantsStamp() <= since) continue;
+            if (auto it = byTop_.find(child); it != byTop_.end()) PushGroup(it->second, now, frame);
+        }
+    }
+    PushGroup(kLoose, now, frame);
+}
+
+// A child that left the frame is not among the still ones, so its group is visited.
+void PoseGroups::PushUnlessStill(uint64_t now, uint64_t since, PoseFrame& frame) {
+    stillSubtrees_.Refresh(*frame.transform, since);
+    frame.stillSubtrees = &stillSubtrees_;
+    for (uint32_t index = 0; index < groups_.size(); ++index) {
+        if (index != kLoose && stillSubtrees_.Holds(groups_[index].top)) continue;
+        PushGroup(index, now, frame);
+    }
+}
+
+void PoseGroups::PushGroup(uint32_t index, uint64_t now, const PoseFrame& frame) {
+    const Group& group = groups_[index];
+    for (MeshRenderer* renderer : group.members) {
+        renderer->PushPose(world_, now, frame);
+        if (TopOf(*renderer, frame) != group.top) moving_.push_back(renderer);
+    }
 }
 
 const engine::Transform* PoseGroups::TopOf(const MeshRenderer& renderer, const PoseFrame& frame) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/StillSubtrees.h"
 #include "render/RenderWorld.h"
 #include "render/scene/PoseFrame.h"
 
@@ -19,7 +20,8 @@ class MeshRenderer;
 // last pushed under (a figure in the tower), each such child's renderers a group of
 // the render world too. A child below which nothing changed is passed over with all
 // its renderers at once; those under no child of the frame are visited every time.
-// Children are compared by address, never followed.
+// A group's child is compared by address, never followed: only the frame's present
+// children are read.
 class PoseGroups {
 public:
     explicit PoseGroups(RenderWorld& world);
@@ -29,9 +31,10 @@ public:
     void Add(MeshRenderer& renderer);
     void Remove(MeshRenderer& renderer);
 
-    // Pushes every pose that may have changed since the last push (now: the transforms'
-    // change count at this moment), then moves renderers whose child changed.
-    void Push(uint64_t now, const PoseFrame& frame);
+    // Pushes every pose that may have changed since the push at change count `since`
+    // (now: the count at this moment), then moves renderers whose child changed. Sets
+    // the frame's still subtrees when it needed them, else clears them.
+    void Push(uint64_t now, uint64_t since, PoseFrame& frame);
 
     size_t rendererCount() const { return count_; }
     // Children of the frame with renderers under them.
@@ -48,6 +51,10 @@ private:
     };
 
     static const engine::Transform* TopOf(const MeshRenderer& renderer, const PoseFrame& frame);
+    bool SameChildren(const engine::Transform& frame);
+    void PushChanged(uint64_t now, uint64_t since, const PoseFrame& frame);
+    void PushUnlessStill(uint64_t now, uint64_t since, PoseFrame& frame);
+    void PushGroup(uint32_t index, uint64_t now, const PoseFrame& frame);
     uint32_t GroupFor(const engine::Transform* top);
     void Place(MeshRenderer& renderer, uint32_t group);
     void Unlist(MeshRenderer& renderer);
@@ -58,6 +65,9 @@ private:
     std::vector<uint32_t> freeGroups_;
     std::unordered_map<const engine::Transform*, uint32_t> byTop_;
     std::vector<MeshRenderer*> moving_;
+    // The frame's children at the last push within it, in order.
+    std::vector<const engine::Transform*> children_;
+    engine::StillSubtrees stillSubtrees_;
     size_t count_ = 0;
     // Members of every group but the loose one were pushed within the frame of this
     // epoch; none is taken for still in another.

@@ -68,12 +68,7 @@ void RenderSystem::SyncRenderers() {
     lastChangeCount_ = changes;
     membershipChanged_ = false;
     SyncFrame(version);
-    poseFrame_.stillSubtrees = nullptr;
-    if (poseFrame_.transform) {
-        stillSubtrees_.Refresh(*poseFrame_.transform, previousSync);
-        poseFrame_.stillSubtrees = &stillSubtrees_;
-    }
-    poseGroups_.Push(changes, poseFrame_);
+    poseGroups_.Push(changes, previousSync, poseFrame_);
 }
 
 // A frame scaled in the world would scale whatever is kept in it: only a rigid one is

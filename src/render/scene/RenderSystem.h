@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/EngineSystem.h"
-#include "engine/StillSubtrees.h"
 #include "render/DrawList2D.h"
 #include "render/GradientBackground.h"
 #include "render/RenderWorld.h"
@@ -86,7 +85,6 @@ private:
     const engine::Transform* frameCandidate_ = nullptr;
     uint64_t frameVersion_ = 0;
     uint64_t frameStamp_ = 0;
-    engine::StillSubtrees stillSubtrees_;
 };
 
 }  // namespace render
