@@ -137,12 +137,11 @@ private:
         // Every leader's visibility was last taken from this verdict, and nothing about
         // them changed since; Crossing when unknown.
         Overlap settled = Overlap::Crossing;
-        // The verdict holds while the frame has moved the group less than `room` since
-        // the drift stood at these values.
-        float room = 0;
-        double shiftAt = 0;
-        double turnAt[3] = {0, 0, 0};
-        engine::Vector3 reach;  // how far the bounds reach from the frame's origin, per axis
+        // The verdict holds while the drift, weighed by how far the bounds reach from the
+        // frame's origin on each axis, stays below the limit: while the frame has moved
+        // the group less than the verdict's room.
+        double limit = 0;
+        engine::Vector3 reach;
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -165,6 +164,7 @@ private:
     void RefreshGroupBounds(Group& group);
     void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
     void CullGroup(Group& group, const Camera& camera, const CullVolume& volume);
+    double DriftOf(const Group& group) const;
     bool VerdictStands(const Group& group) const;
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);

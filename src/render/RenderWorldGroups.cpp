@@ -88,18 +88,17 @@ void RenderWorld::NoteMotion(const CullVolume& volume) {
     lastVolume_ = volume;
 }
 
+double RenderWorld::DriftOf(const Group& group) const {
+    return driftShift_ + driftTurn_[0] * group.reach.x + driftTurn_[1] * group.reach.y + driftTurn_[2] * group.reach.z;
+}
+
 bool RenderWorld::VerdictStands(const Group& group) const {
-    if (group.settled == Overlap::Crossing || group.boundsDirty) return false;
-    double moved = driftShift_ - group.shiftAt;
-    for (int i = 0; i < 3; ++i) moved += (driftTurn_[i] - group.turnAt[i]) * group.reach[i];
-    return moved < group.room;
+    return group.settled != Overlap::Crossing && !group.boundsDirty && DriftOf(group) < group.limit;
 }
 
 void RenderWorld::Settle(Group& group, const Classification& verdict) {
     group.settled = verdict.overlap;
-    group.room = verdict.room;
-    group.shiftAt = driftShift_;
-    for (int i = 0; i < 3; ++i) group.turnAt[i] = driftTurn_[i];
+    group.limit = DriftOf(group) + verdict.room;
 }
 
 // A group that keeps its verdict while nothing in it changed leaves every member's

@@ -39,10 +39,11 @@ void PoseGroups::Remove(MeshRenderer& renderer) {
 // child, and nothing changed below that child since.
 void PoseGroups::Push(uint64_t now, uint64_t since, PoseFrame& frame) {
     frame.stillSubtrees = nullptr;
-    const bool sameChildren = frame.transform && SameChildren(*frame.transform);
     if (!frame.transform || frame.epoch != epoch_) {
+        if (frame.transform) SameChildren(*frame.transform);
         for (uint32_t index = 0; index < groups_.size(); ++index) PushGroup(index, now, frame);
-    } else if (sameChildren) {
+    } else if (frame.transform->descendantsStamp() <= since || SameChildren(*frame.transform)) {
+        // With nothing changed below the frame, no child came or went either.
         PushChanged(now, since, frame);
     } else {
         PushUnlessStill(now, since, frame);
