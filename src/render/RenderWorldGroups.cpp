@@ -72,11 +72,14 @@ void RenderWorld::RefreshGroupBounds(Group& group) {
     group.boundsDirty = false;
 }
 
+// Counting needs the followers only when what they take from the leader changed;
+// drawing also needs the batches of a moved leader's followers rebuilt.
 void RenderWorld::TakeVisibility(Slot& leader, bool visible, const Camera& camera) {
     const bool wasVisible = leader.visible;
     ++stats_.renderersCulled;
     SetVisible(leader, visible, leader.queued);
-    if (visible != wasVisible || leader.queued) UpdateFollowers(leader, camera, leader.queued);
+    if (visible != wasVisible || (leader.queued && purpose_ == PrepareFor::Drawing))
+        UpdateFollowers(leader, camera, leader.queued);
 }
 
 void RenderWorld::NoteMotion(const CullVolume& volume) {
