@@ -88,6 +88,12 @@ void PoseGroups::PushUnlessStill(uint64_t now, uint64_t since, PoseFrame& frame)
 
 void PoseGroups::PushGroup(uint32_t index, uint64_t now, const PoseFrame& frame) {
     const Group& group = groups_[index];
+    // In the world every pose is a world pose, and every renderer belongs with the loose.
+    if (!frame.transform) {
+        for (MeshRenderer* renderer : group.members) renderer->PushWorldPose(world_, now, frame);
+        if (index != kLoose) moving_.insert(moving_.end(), group.members.begin(), group.members.end());
+        return;
+    }
     for (MeshRenderer* renderer : group.members) {
         renderer->PushPose(world_, now, frame);
         if (TopOf(*renderer, frame) != group.top) moving_.push_back(renderer);
