@@ -22,7 +22,6 @@ void PoseGroups::Add(MeshRenderer& renderer) {
     if (Contains(renderer)) return;
     renderer.poseGroup_ = kNone;
     Place(renderer, kLoose);
-    ++count_;
 }
 
 void PoseGroups::Remove(MeshRenderer& renderer) {
@@ -31,7 +30,6 @@ void PoseGroups::Remove(MeshRenderer& renderer) {
     Unlist(renderer);
     world_.SetGroup(renderer.id_, {});
     ReleaseIfEmpty(group);
-    --count_;
 }
 
 // A group is passed over exactly when each of its members would find its own pose

@@ -36,10 +36,6 @@ public:
     // the frame's still subtrees when it needed them, else clears them.
     void Push(uint64_t now, uint64_t since, PoseFrame& frame);
 
-    size_t rendererCount() const { return count_; }
-    // Children of the frame with renderers under them.
-    size_t groupCount() const { return byTop_.size(); }
-
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
     static constexpr uint32_t kLoose = 0;  // under no child of the frame
@@ -68,7 +64,6 @@ private:
     // The frame's children at the last push within it, in order.
     std::vector<const engine::Transform*> children_;
     engine::StillSubtrees stillSubtrees_;
-    size_t count_ = 0;
     // Members of every group but the loose one were pushed within the frame of this
     // epoch; none is taken for still in another.
     uint64_t epoch_ = UINT64_MAX;
