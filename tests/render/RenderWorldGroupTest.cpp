@@ -93,6 +93,14 @@ public:
             ASSERT_EQ(grouped.IsVisible(brick.body), plain.IsVisible(brick.body)) << "brick " << (&brick - bricks.data());
             for (RendererId piece : brick.pieces) ASSERT_EQ(grouped.IsVisible(piece), plain.IsVisible(piece));
         }
+        // The counts kept as visibility changes are the batches' own.
+        uint32_t visible = 0, nonEmpty = 0;
+        for (const RenderBatch* batch : plain.DrawOrder()) {
+            visible += batch->visibleCount;
+            nonEmpty += batch->visibleCount > 0;
+        }
+        EXPECT_EQ(plain.lastPrepare().visibleRenderers, visible);
+        EXPECT_EQ(plain.lastPrepare().nonEmptyBatches, nonEmpty);
         EXPECT_EQ(grouped.lastPrepare().visibleRenderers, plain.lastPrepare().visibleRenderers);
         EXPECT_EQ(grouped.lastPrepare().nonEmptyBatches, plain.lastPrepare().nonEmptyBatches);
         for (const MeshPtr& mesh : {cube, bar}) {
