@@ -129,6 +129,11 @@ public:
     }
     // Something outside the tower moves, so the frame cannot be skipped as a whole.
     void NudgeElsewhere(float x) { other_->SetLocalPosition({x, 0, 0}); }
+    // The figure that landed last settles within the stack, as one does after landing.
+    void SettleTopFigure(float y) {
+        engine::Transform* top = stack_->GetChild(stack_->childCount() - 1);
+        top->SetLocalPosition({top->localPosition().x, y, top->localPosition().z});
+    }
     void Render() { system_->OnRender(); }
     const render::FrameStats& lastFrame() { return system_->renderer().lastFrame(); }
     size_t renderers() { return system_->world().rendererCount(); }
@@ -184,6 +189,27 @@ BENCHMARK(BM_SceneTowerTurning)
     ->ArgNames({"figures", "framed"})
     ->ArgsProduct({{50, 200}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// The game's usual frame: the tower turns and rises while the figure landed last still
+// settles in it, so something below the frame changes every frame.
+void BM_SceneTowerTurningOneSettling(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)), true);
+    float angle = 0;
+    int frame = 0;
+    const uint64_t writes = tower.matrixWrites();
+    for (auto _ : state) {
+        angle += 10.0f / 60.0f;
+        ++frame;
+        tower.TurnAndRise(angle, 0.01f * static_cast<float>(frame % 60));
+        tower.SettleTopFigure(static_cast<float>(state.range(0) / 4) * 0.2f + 0.001f * static_cast<float>(frame % 10));
+        tower.Render();
+        benchmark::DoNotOptimize(tower.lastFrame().instances);
+    }
+    state.counters["visible"] = tower.lastFrame().instances;
+    state.counters["pushed/frame"] =
+        static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SceneTowerTurningOneSettling)->ArgNames({"figures"})->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The same tower standing still while something else in the scene moves.
 void BM_SceneTowerStill(benchmark::State& state) {

@@ -1,6 +1,8 @@
 #include "render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace render {
 
@@ -57,6 +59,55 @@ bool CullVolume::Touches(const Bounds& box) const {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
     return true;
+}
+
+namespace {
+
+// Far more than the rounding of a box test at these magnitudes, far less than a brick.
+float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeExtent) {
+    return 1e-4f * (1.0f + std::fabs(boxCenter) + boxExtent + std::fabs(volumeCenter) + volumeExtent);
+}
+
+}  // namespace
+
+// Touches finds a box outside when one of six axes separates it from the volume: a box
+// separated with slack on such an axis has every box within it separated on the same
+// axis. A box inside the volume's own box, with slack, has every box within it inside
+// the volume, which no axis separates. Only the camera's axes stay put as the frame
+// moves, so only they give room to move; half the gap is given, the rest is kept for
+// the rounding of the tests to come.
+Classification CullVolume::Classify(const Bounds& box) const {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(box.extents[i]) || !std::isfinite(box.center[i])) return {};
+    const Bounds local = box.Transformed(frameToCamera_);
+    float apartBy = -1;  // the widest separation on a camera axis, beyond slack
+    float insideBy = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        const float slack = Slack(local.center[i], local.extents[i], local_.center[i], local_.extents[i]);
+        const float apart = std::fabs(local.center[i] - local_.center[i]);
+        apartBy = std::max(apartBy, apart - (local.extents[i] + local_.extents[i] + slack));
+        insideBy = std::min(insideBy, local_.extents[i] - slack - (apart + local.extents[i]));
+    }
+    if (apartBy > 0) return {Overlap::Outside, apartBy * 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        const float slack = Slack(box.center[i], box.extents[i], frameBounds_.center[i], frameBounds_.extents[i]);
+        if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i] + slack)
+            return {Overlap::Outside, 0};
+    }
+    if (insideBy >= 0) return {Overlap::Inside, insideBy * 0.5f};
+    return {};
+}
+
+FrameMotion CullVolume::MotionSince(const CullVolume& earlier) const {
+    FrameMotion motion;
+    const Matrix4x4& now = frameToCamera_;
+    const Matrix4x4& then = earlier.frameToCamera_;
+    for (int row = 0; row < 3; ++row) {
+        motion.shift = std::max(motion.shift, std::fabs(now.at(row, 3) - then.at(row, 3)));
+        for (int col = 0; col < 3; ++col)
+            motion.turn[col] = std::max(motion.turn[col], std::fabs(now.at(row, col) - then.at(row, col)));
+    }
+    return motion;
 }
 
 bool Camera::Sees(const Bounds& world) const { return CullVolume(*this).Touches(world); }

@@ -16,6 +16,23 @@ namespace render {
 // width follows from the aspect, which the back end sets from the viewport.
 struct Camera;
 
+// How a box meets a view volume as a whole.
+enum class Overlap { Outside, Crossing, Inside };
+
+struct Classification {
+    Overlap overlap = Overlap::Crossing;
+    // How far each point of the box may yet move in the camera's frame while the verdict
+    // still holds for every box within it (0 when that cannot be told).
+    float room = 0;
+};
+
+// A bound on how far a point p of the frame moves in the camera's frame between two
+// volumes: shift + sum over j of turn[j] * |p[j]|.
+struct FrameMotion {
+    float shift = 0;
+    engine::Vector3 turn;
+};
+
 // A camera's view volume prepared for many box tests in a row, in the world or in a
 // rigid frame placed in the world: boxes kept in a moving frame are then tested where
 // they are, and only the volume is carried into the frame.
@@ -26,6 +43,12 @@ public:
     CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld);
     // Whether a box given in the volume's frame touches it (inside or partly inside).
     bool Touches(const Bounds& box) const;
+    // For a box holding many (a figure's bricks): Inside or Outside only when every box
+    // within it gets that answer from Touches, with room to spare for rounding; Crossing
+    // otherwise, and for a box that is not finite.
+    Classification Classify(const Bounds& box) const;
+    // The motion of the frame in the camera's frame from `earlier` to this volume.
+    FrameMotion MotionSince(const CullVolume& earlier) const;
 
 private:
     engine::Matrix4x4 frameToCamera_;

@@ -37,6 +37,8 @@ public:
     uint32_t version() const { return version_; }
     const engine::Color& color() const { return def_.color; }
     void SetColor(const engine::Color& color);
+    // Colour changes of all materials so far: unchanged, no version changed either.
+    static uint64_t ColourChanges();
     bool lit() const { return def_.lit; }
     bool transparent() const { return def_.transparent; }
     const TexturePtr& texture() const { return def_.texture; }

@@ -39,6 +39,7 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     slot.following = false;
     slot.offsetIsIdentity = true;
     slot.leader = UINT32_MAX;
+    slot.group = UINT32_MAX;
     slot.followers.clear();
     slot.alive = true;
     slot.mesh = std::move(mesh);
@@ -55,6 +56,8 @@ void RenderWorld::Destroy(RendererId id) {
     if (!slot) return;
     Unlink(id.index);
     if (!slot->following) RemoveLeader(id.index);
+    if (slot->group != UINT32_MAX) --groups_[slot->group].named;
+    slot->group = UINT32_MAX;
     // Followers keep following a leader that is gone: they hide until given another.
     for (uint32_t index : slot->followers) {
         slots_[index].leader = UINT32_MAX;
@@ -86,6 +89,7 @@ const RenderWorld::Slot* RenderWorld::Find(RendererId id) const {
 void RenderWorld::MarkDirty(uint32_t index) {
     Slot& slot = slots_[index];
     slot.boundsDirty = true;
+    if (!slot.following && slot.group != UINT32_MAX) Unsettle(slot.group);
     if (!slot.queued) {
         slot.queued = true;
         dirty_.push_back(index);
@@ -173,18 +177,28 @@ void RenderWorld::Unlink(uint32_t follower) {
     slot.leader = UINT32_MAX;
 }
 
+std::vector<uint32_t>& RenderWorld::LeaderList(const Slot& slot) {
+    return slot.group == UINT32_MAX ? leaders_ : groups_[slot.group].leaders;
+}
+
 void RenderWorld::AddLeader(uint32_t index) {
-    slots_[index].indexInLeaders = static_cast<uint32_t>(leaders_.size());
-    leaders_.push_back(index);
+    Slot& slot = slots_[index];
+    std::vector<uint32_t>& list = LeaderList(slot);
+    slot.indexInLeaders = static_cast<uint32_t>(list.size());
+    list.push_back(index);
+    if (slot.group != UINT32_MAX) Unsettle(slot.group);
 }
 
 void RenderWorld::RemoveLeader(uint32_t index) {
-    const uint32_t place = slots_[index].indexInLeaders;
-    assert(place < leaders_.size() && leaders_[place] == index && "only a listed leader can leave the list");
-    leaders_[place] = leaders_.back();
-    slots_[leaders_[place]].indexInLeaders = place;
-    leaders_.pop_back();
-    slots_[index].indexInLeaders = UINT32_MAX;
+    Slot& slot = slots_[index];
+    std::vector<uint32_t>& list = LeaderList(slot);
+    const uint32_t place = slot.indexInLeaders;
+    assert(place < list.size() && list[place] == index && "only a listed leader can leave the list");
+    list[place] = list.back();
+    slots_[list[place]].indexInLeaders = place;
+    list.pop_back();
+    slot.indexInLeaders = UINT32_MAX;
+    if (slot.group != UINT32_MAX) Unsettle(slot.group);
 }
 
 engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
@@ -230,7 +244,7 @@ void RenderWorld::Join(uint32_t index) {
     slot.batch = it->second;
     slot.indexInBatch = static_cast<uint32_t>(batch.members.size());
     batch.members.push_back(index);
-    if (slot.visible) ++batch.visibleCount;
+    if (slot.visible) CountVisible(batch, +1);
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -246,7 +260,7 @@ void RenderWorld::Leave(uint32_t index) {
     batch.members[slot.indexInBatch] = moved;
     slots_[moved].indexInBatch = slot.indexInBatch;
     batch.members.pop_back();
-    if (slot.visible) --batch.visibleCount;
+    if (slot.visible) CountVisible(batch, -1);
     const Material* material = slot.material.get();
     auto use = std::find_if(batch.materials.begin(), batch.materials.end(),
                             [&](const RenderBatch::MaterialUse& u) { return u.material == material; });
@@ -256,11 +270,14 @@ void RenderWorld::Leave(uint32_t index) {
     slot.batch = UINT32_MAX;
 }
 
-bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const {
-    if (slot.boundsDirty) {
-        slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
-        slot.boundsDirty = false;
-    }
+void RenderWorld::RefreshBounds(Slot& slot) {
+    if (!slot.boundsDirty) return;
+    slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
+    slot.boundsDirty = false;
+}
+
+bool RenderWorld::Cull(Slot& slot, const Camera& camera, const CullVolume& volume) {
+    RefreshBounds(slot);
     return slot.enabled && camera.SeesLayer(slot.layer) && volume.Touches(slot.frameBounds);
 }
 
@@ -275,12 +292,18 @@ void RenderWorld::SetVisible(Slot& slot, bool visible, bool moved) {
     RenderBatch& batch = batches_[slot.batch];
     if (visible != slot.visible) {
         batch.dirty = true;
-        if (visible) ++batch.visibleCount;
-        else --batch.visibleCount;
+        CountVisible(batch, visible ? +1 : -1);
         slot.visible = visible;
     } else if (visible && moved && purpose_ == PrepareFor::Drawing) {
         batch.dirty = true;
     }
+}
+
+// Kept as they change, so a frame that only counts never walks the batches.
+void RenderWorld::CountVisible(RenderBatch& batch, int change) {
+    if (change > 0 && batch.visibleCount++ == 0) ++nonEmptyBatches_;
+    if (change < 0 && --batch.visibleCount == 0) --nonEmptyBatches_;
+    visibleRenderers_ += change;
 }
 
 void RenderWorld::UpdateFollowers(const Slot& leader, const Camera& camera, bool moved) {
@@ -319,8 +342,10 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
     ++stats_.batchesRebuilt;
 }
 
-// Followers go after every leader, whose visibility they take.
+// Followers go after every leader, whose visibility they take. No group's verdict
+// holds for another view.
 void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
+    for (Group& group : groups_) group.settled = Overlap::Crossing;
     for (Slot& slot : slots_) {
         if (!slot.alive || slot.following) continue;
         bool visible = Cull(slot, camera, volume);
@@ -340,12 +365,10 @@ void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
 void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
     for (uint32_t index : leaders_) {
         Slot& slot = slots_[index];
-        const bool wasVisible = slot.visible;
-        bool visible = Cull(slot, camera, volume);
-        ++stats_.renderersCulled;
-        SetVisible(slot, visible, slot.queued);
-        if (visible != wasVisible || slot.queued) UpdateFollowers(slot, camera, slot.queued);
+        TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
+    for (Group& group : groups_)
+        if (!group.leaders.empty()) CullGroup(group, camera, volume);
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
         if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);
@@ -378,6 +401,7 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
     CullVolume volume(camera, frameToWorld_);
+    NoteMotion(volume);
     if (cameraChanged) CullAll(camera, volume);
     else if (frameMoved_) CullLeaders(camera, volume);
     else CullChanged(camera, volume);
@@ -386,16 +410,24 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     hasCamera_ = true;
     lastCamera_ = camera;
 
-    for (RenderBatch& batch : batches_) {
-        RefreshMaterialVersions(batch);
-        // Depth order of transparent instances depends on the view.
-        if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
-        // Every drawn instance's world matrix moved with the frame.
-        if (frameMoved_ && batch.visibleCount > 0) batch.dirty = true;
-        if (batch.dirty && purpose_ == PrepareFor::Drawing) Rebuild(batch, camera.forward());
-        stats_.visibleRenderers += batch.visibleCount;
-        if (batch.visibleCount > 0) ++stats_.nonEmptyBatches;
+    const uint64_t colourChanges = Material::ColourChanges();
+    const bool coloursChanged = colourChanges != colourChangesSeen_;
+    colourChangesSeen_ = colourChanges;
+    // Counting builds nothing, and what it reports is kept up to date as visibility
+    // changes: it walks the batches only to note new colours.
+    if (purpose_ == PrepareFor::Drawing || coloursChanged) {
+        for (RenderBatch& batch : batches_) {
+            if (coloursChanged) RefreshMaterialVersions(batch);
+            if (purpose_ != PrepareFor::Drawing) continue;
+            // Depth order of transparent instances depends on the view.
+            if (cameraChanged && batch.pipeline.transparent) batch.dirty = true;
+            // Every drawn instance's world matrix moved with the frame.
+            if (frameMoved_ && batch.visibleCount > 0) batch.dirty = true;
+            if (batch.dirty) Rebuild(batch, camera.forward());
+        }
     }
+    stats_.visibleRenderers = visibleRenderers_;
+    stats_.nonEmptyBatches = nonEmptyBatches_;
     frameMoved_ = false;
     if (drawOrderDirty_) SortDrawOrder();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -25,13 +26,26 @@ struct RendererId {
     bool operator==(const RendererId&) const = default;
 };
 
+// Handle to a group of renderers kept close together in the frame, such as a figure's
+// bricks in a tower. While the frame moves under a still camera, a group wholly inside
+// or outside the view decides its members at once, and one that stays so costs no
+// member anything; only a group across the view's edge tests its members one by one.
+// Grouping never changes what is visible, only what finding it out costs.
+struct GroupId {
+    uint32_t index = UINT32_MAX;
+
+    bool valid() const { return index != UINT32_MAX; }
+    bool operator==(const GroupId&) const = default;
+};
+
 // What the frame is prepared for: drawing needs every visible instance's matrix in
 // its batch; a back end that only counts (the null one) needs the visible counts, so
 // a moving renderer that stays visible costs it nothing beyond its own culling.
 enum class PrepareFor { Drawing, Counting };
 
 struct PrepareStats {
-    uint32_t renderersCulled = 0;  // visibility tests run
+    uint32_t renderersCulled = 0;  // renderers whose visibility was decided, alone or with their group
+    uint32_t groupsCulled = 0;     // groups tested as a whole
     uint32_t visibleRenderers = 0;
     uint32_t batchesRebuilt = 0;
     uint32_t nonEmptyBatches = 0;
@@ -67,6 +81,13 @@ public:
     void Follow(RendererId follower, RendererId leader, const engine::Matrix4x4& offset);
     void StopFollowing(RendererId follower);
 
+    GroupId CreateGroup();
+    // Only once no renderer is in it.
+    void DestroyGroup(GroupId group);
+    // An invalid group takes the renderer out of any. A follower may be put in a group;
+    // it counts there only while it draws at its own matrix.
+    void SetGroup(RendererId id, GroupId group);
+
     // Result of the last Prepare; false for a disabled or stale renderer.
     bool IsVisible(RendererId id) const;
     // In the world, wherever the frame is.
@@ -101,9 +122,26 @@ private:
         bool following = false;
         bool offsetIsIdentity = true;
         uint32_t leader = UINT32_MAX;  // slot index while following a live leader
-        uint32_t indexInLeaders = UINT32_MAX;  // place in leaders_ while alive and not following
+        uint32_t indexInLeaders = UINT32_MAX;  // place in its leader list while alive and not following
+        uint32_t group = UINT32_MAX;
         engine::Matrix4x4 offset;
         std::vector<uint32_t> followers;
+    };
+    struct Group {
+        std::vector<uint32_t> leaders;
+        Bounds bounds;  // in the frame, around every leader's
+        uint32_t named = 0;  // slots in it, leading or following
+        bool alive = false;
+        bool boundsDirty = true;
+        bool boundsFinite = true;
+        // Every leader's visibility was last taken from this verdict, and nothing about
+        // them changed since; Crossing when unknown.
+        Overlap settled = Overlap::Crossing;
+        // The verdict holds while the drift, weighed by how far the bounds reach from the
+        // frame's origin on each axis, stays below the limit: while the frame has moved
+        // the group less than the verdict's room.
+        double limit = 0;
+        engine::Vector3 reach;
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -112,13 +150,24 @@ private:
     void MarkDirty(uint32_t index);
     void Join(uint32_t index);
     void Leave(uint32_t index);
-    bool Cull(Slot& slot, const Camera& camera, const CullVolume& volume) const;
+    bool Cull(Slot& slot, const Camera& camera, const CullVolume& volume);
     bool FollowerVisible(const Slot& follower, const Camera& camera) const;
     void SetVisible(Slot& slot, bool visible, bool moved);
     void UpdateFollowers(const Slot& leader, const Camera& camera, bool moved);
+    void CountVisible(RenderBatch& batch, int change);
     void Unlink(uint32_t follower);
+    std::vector<uint32_t>& LeaderList(const Slot& slot);
     void AddLeader(uint32_t index);
     void RemoveLeader(uint32_t index);
+    void Unsettle(uint32_t group);
+    void RefreshBounds(Slot& slot);
+    void RefreshGroupBounds(Group& group);
+    void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
+    void CullGroup(Group& group, const Camera& camera, const CullVolume& volume);
+    double DriftOf(const Group& group) const;
+    bool VerdictStands(const Group& group) const;
+    void Settle(Group& group, const Classification& verdict);
+    void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
     void CullAll(const Camera& camera, const CullVolume& volume);
     void CullLeaders(const Camera& camera, const CullVolume& volume);
@@ -131,9 +180,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;
-    // Live slots drawn at their own matrix, so a moving frame tests them without a
-    // walk over every follower's slot.
+    // Live slots drawn at their own matrix and in no group, so a moving frame tests them
+    // without a walk over every follower's slot; grouped ones are listed in their group.
     std::vector<uint32_t> leaders_;
+    std::vector<Group> groups_;
+    std::vector<uint32_t> freeGroups_;
     std::vector<RenderBatch> batches_;
     std::map<BatchKey, uint32_t> batchIndex_;
     std::vector<RenderBatch*> drawOrder_;
@@ -147,6 +198,15 @@ private:
     bool frameIsWorld_ = true;
     bool frameMoved_ = false;  // since the last Prepare
     uint64_t matrixWrites_ = 0;
+    uint64_t colourChangesSeen_ = 0;
+    // The volume of the last Prepare, and how far the frame has moved in the camera's
+    // frame in all (a bound, as in FrameMotion), so groups far from the view's edges
+    // keep their verdict for many frames without a test.
+    std::optional<CullVolume> lastVolume_;
+    double driftShift_ = 0;
+    double driftTurn_[3] = {0, 0, 0};
+    uint32_t visibleRenderers_ = 0;
+    uint32_t nonEmptyBatches_ = 0;
 };
 
 }  // namespace render

@@ -28,11 +28,8 @@ void NullRenderer::Render(Frame& frame, int drawableWidth, int drawableHeight) {
     PrepareFrame(frame, drawableWidth, drawableHeight, PrepareFor::Counting);
     if (frame.background) ++stats_.drawCalls;
     if (frame.world && frame.camera) {
-        for (const RenderBatch* batch : frame.world->DrawOrder()) {
-            if (batch->visibleCount == 0) continue;
-            ++stats_.drawCalls;
-            stats_.instances += batch->visibleCount;
-        }
+        stats_.drawCalls += frame.world->lastPrepare().nonEmptyBatches;
+        stats_.instances += frame.world->lastPrepare().visibleRenderers;
     }
     for (const ParticleSystem* particles : frame.particles) {
         if (!particles || particles->aliveCount() == 0) continue;

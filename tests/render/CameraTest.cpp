@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "render/Camera.h"
@@ -7,6 +10,7 @@
 namespace render {
 namespace {
 
+using engine::Matrix4x4;
 using engine::Quaternion;
 using engine::Vector3;
 
@@ -94,6 +98,72 @@ TEST(Camera, ScreenAndWorldPointsRoundTripUnderRotation) {
     Vector3 centre = camera.WorldToScreenPoint(camera.position + camera.forward() * 5, viewport);
     EXPECT_NEAR(centre.x, 200, 1e-2f);
     EXPECT_NEAR(centre.y, 400, 1e-2f);
+}
+
+}  // namespace
+}  // namespace render
+
+namespace render {
+namespace {
+
+// Boxes within a box, anywhere about a tilted view in a turned frame: a verdict for
+// the box must be what Touches says of each box within it, now and after the frame has
+// moved less than the verdict's room.
+TEST(CullVolumeClassify, AVerdictForABoxHoldsForEveryBoxWithinItWhileTheFrameMovesLessThanItsRoom) {
+    std::mt19937 random(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    Camera camera = TestCamera();
+    camera.rotation = Quaternion::Euler(20, 35, 0);
+    int seen[3] = {0, 0, 0};
+    int movedWithinRoom = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const Quaternion turn = Quaternion::Euler(0, uniform(0, 360), 0);
+        const Vector3 at{uniform(-2, 2), uniform(-4, 4), uniform(-2, 2)};
+        const Matrix4x4 frame = Matrix4x4::TRS(at, turn, Vector3::one());
+        const CullVolume before(camera, frame);
+        const CullVolume after(camera, Matrix4x4::TRS(at + Vector3{0, uniform(-0.3f, 0.3f), 0},
+                                                      turn * Quaternion::Euler(0, uniform(-4, 4), 0), Vector3::one()));
+        // About the view: a little beyond each of its sides.
+        const Vector3 fromEye{uniform(-4, 4), uniform(-7, 7), uniform(-1, 23)};
+        const Bounds box{frame.Inverse().MultiplyPoint(camera.position + camera.rotation * fromEye),
+                         {uniform(0.1f, 2), uniform(0.1f, 2), uniform(0.1f, 2)}};
+        const Classification verdict = before.Classify(box);
+        ++seen[static_cast<int>(verdict.overlap)];
+        if (verdict.overlap == Overlap::Crossing) continue;
+        const FrameMotion motion = after.MotionSince(before);
+        float moved = motion.shift;
+        for (int i = 0; i < 3; ++i) moved += motion.turn[i] * (std::fabs(box.center[i]) + box.extents[i]);
+        const bool stillHolds = moved < verdict.room;
+        movedWithinRoom += stillHolds;
+        for (int n = 0; n < 20; ++n) {
+            Bounds inner;
+            for (int i = 0; i < 3; ++i) {
+                inner.extents[i] = uniform(0, box.extents[i]);
+                const float free = box.extents[i] - inner.extents[i];
+                inner.center[i] = box.center[i] + uniform(-free, free);
+            }
+            const bool inside = verdict.overlap == Overlap::Inside;
+            ASSERT_EQ(before.Touches(inner), inside) << "round " << round;
+            if (stillHolds) {
+                ASSERT_EQ(after.Touches(inner), inside) << "round " << round << ", after moving";
+            }
+        }
+    }
+    EXPECT_GT(seen[static_cast<int>(Overlap::Inside)], 200);
+    EXPECT_GT(seen[static_cast<int>(Overlap::Outside)], 200);
+    EXPECT_GT(seen[static_cast<int>(Overlap::Crossing)], 200);
+    EXPECT_GT(movedWithinRoom, 200);
+}
+
+TEST(CullVolumeClassify, ABoxThatIsNotFiniteIsNeverDecidedAsAWhole) {
+    const CullVolume volume(TestCamera());
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    for (const Bounds& box : {Bounds{{nan, 0, 5}, {1, 1, 1}}, Bounds{{0, 0, 5}, {inf, 1, 1}},
+                              Bounds{{inf, 0, 5}, {1, 1, 1}}, Bounds{{0, 0, 5}, {1, nan, 1}}}) {
+        EXPECT_EQ(volume.Classify(box).overlap, Overlap::Crossing);
+    }
+    EXPECT_EQ(volume.Classify({{0, 0, 5}, {0.5f, 0.5f, 0.5f}}).overlap, Overlap::Inside);
+    EXPECT_EQ(volume.Classify({{0, 40, 5}, {0.5f, 0.5f, 0.5f}}).overlap, Overlap::Outside);
 }
 
 }  // namespace

@@ -136,6 +136,30 @@ TEST_F(RenderWorldTest, InstancesCarryEachRenderersMaterialColour) {
     for (const auto& instance : world.DrawOrder().front()->instances) EXPECT_EQ(instance.color, blue->color());
 }
 
+// Colour changes are noticed once for all materials; each world must still see them,
+// whichever prepared first and whatever it prepared for.
+TEST_F(RenderWorldTest, AColourChangeReachesEveryWorldWhetherItDrewOrCountedMeanwhile) {
+    RenderWorld other;
+    world.CreateRenderer(cube, red);
+    other.CreateRenderer(cube, red);
+    world.Prepare(camera);
+    other.Prepare(camera);
+    red->SetColor({0.5f, 0, 0});
+    world.Prepare(camera);
+    other.Prepare(camera, PrepareFor::Counting);
+    other.Prepare(camera, PrepareFor::Counting);
+    other.Prepare(camera);
+    for (const RenderWorld* seen : {&world, &other}) {
+        ASSERT_EQ(seen->DrawOrder().front()->instances.size(), 1u);
+        EXPECT_EQ(seen->DrawOrder().front()->instances[0].color, engine::Color(0.5f, 0, 0));
+    }
+    red->SetColor({0.25f, 0, 0});
+    other.Prepare(camera);
+    world.Prepare(camera);
+    EXPECT_EQ(world.lastPrepare().batchesRebuilt, 1u) << "the other world noticed the change first";
+    EXPECT_EQ(world.DrawOrder().front()->instances[0].color, engine::Color(0.25f, 0, 0));
+}
+
 TEST_F(RenderWorldTest, PipelineDifferencesSplitBatchesAndSortTransparentLast) {
     MaterialDef glass;
     glass.color = {1, 1, 1, 0.5f};

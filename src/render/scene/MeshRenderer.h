@@ -52,6 +52,7 @@ protected:
 
 private:
     friend class RenderSystem;
+    friend class PoseGroups;
 
     void Attach();
     void Detach();
@@ -82,7 +83,9 @@ private:
     const engine::Transform* pushedTop_ = nullptr;
     bool readOwnPose_ = true;
     bool registered_ = false;
-    size_t systemIndex_ = SIZE_MAX;  // place in the render system's pose list
+    // Its group in the render system's pose groups, and its place there.
+    uint32_t poseGroup_ = UINT32_MAX;
+    size_t indexInGroup_ = SIZE_MAX;
     PoseChain poseChain_;
     engine::Handle<MeshRenderer> leader_;
     engine::Matrix4x4 leaderOffset_;

@@ -21,7 +21,8 @@ struct PoseFrame {
     uint64_t epoch = 0;
     bool moved = false;  // in the world, since the sync before
     // The frame's children below which nothing changed since the sync before: a pose
-    // pushed within one of them is still right, and its links need not be walked.
+    // pushed within one of them is still right, and its links need not be walked. Null
+    // when the sync found which children changed without them.
     const engine::StillSubtrees* stillSubtrees = nullptr;
 };
 

@@ -38,23 +38,13 @@ RenderSystem* RenderSystem::Current() { return current; }
 int RenderSystem::viewportWidth() const { return window_ ? window_->drawableWidth() : viewportWidth_; }
 int RenderSystem::viewportHeight() const { return window_ ? window_->drawableHeight() : viewportHeight_; }
 
-// Thousands of renderers come and go with pooled brick visuals, so the pose list
-// swaps out instead of searching.
 void RenderSystem::Register(MeshRenderer& renderer) {
-    if (renderer.systemIndex_ < renderers_.size() && renderers_[renderer.systemIndex_] == &renderer) return;
-    renderer.systemIndex_ = renderers_.size();
-    renderers_.push_back(&renderer);
+    if (poseGroups_.Contains(renderer)) return;
+    poseGroups_.Add(renderer);
     membershipChanged_ = true;
 }
 
-void RenderSystem::Unregister(MeshRenderer& renderer) {
-    const size_t index = renderer.systemIndex_;
-    if (index >= renderers_.size() || renderers_[index] != &renderer) return;
-    renderers_[index] = renderers_.back();
-    renderers_[index]->systemIndex_ = index;
-    renderers_.pop_back();
-    renderer.systemIndex_ = SIZE_MAX;
-}
+void RenderSystem::Unregister(MeshRenderer& renderer) { poseGroups_.Remove(renderer); }
 
 void RenderSystem::Register(CameraComponent& camera) {
     cameras_.push_back(&camera);
@@ -78,16 +68,7 @@ void RenderSystem::SyncRenderers() {
     lastChangeCount_ = changes;
     membershipChanged_ = false;
     SyncFrame(version);
-    poseFrame_.stillSubtrees = nullptr;
-    if (poseFrame_.transform) {
-        stillSubtrees_.Refresh(*poseFrame_.transform, previousSync);
-        poseFrame_.stillSubtrees = &stillSubtrees_;
-    }
-    if (poseFrame_.transform) {
-        for (MeshRenderer* renderer : renderers_) renderer->PushPose(world_, changes, poseFrame_);
-    } else {
-        for (MeshRenderer* renderer : renderers_) renderer->PushWorldPose(world_, changes, poseFrame_);
-    }
+    poseGroups_.Push(changes, previousSync, poseFrame_);
 }
 
 // A frame scaled in the world would scale whatever is kept in it: only a rigid one is

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/EngineSystem.h"
-#include "engine/StillSubtrees.h"
 #include "render/DrawList2D.h"
 #include "render/GradientBackground.h"
 #include "render/RenderWorld.h"
 #include "render/Renderer.h"
 #include "render/scene/PoseFrame.h"
+#include "render/scene/PoseGroups.h"
 
 namespace render {
 
@@ -22,7 +22,8 @@ class ParticleEmitter;
 // poses of renderers that moved into the render world, culls and draws (the null
 // back end culls too, so visibility means the same headless), then presents.
 // Poses are kept in the announced reference frame while it is rigid: what lies under
-// it is pushed only when it moves within it, whatever the frame itself does.
+// it is pushed only when it moves within it, whatever the frame itself does, and only
+// the frame's children below which something changed are looked at.
 class RenderSystem final : public engine::EngineSystem {
 public:
     // window may be null (headless); the viewport is then viewportWidth x viewportHeight.
@@ -72,7 +73,7 @@ private:
     Camera fallbackCamera_;
     CameraComponent* camera_ = nullptr;
     std::vector<CameraComponent*> cameras_;
-    std::vector<MeshRenderer*> renderers_;
+    PoseGroups poseGroups_{world_};
     std::vector<ParticleEmitter*> emitters_;
     const DrawList2D* overlay_ = nullptr;
     const GradientBackground* background_ = nullptr;
@@ -84,7 +85,6 @@ private:
     const engine::Transform* frameCandidate_ = nullptr;
     uint64_t frameVersion_ = 0;
     uint64_t frameStamp_ = 0;
-    engine::StillSubtrees stillSubtrees_;
 };
 
 }  // namespace render
