@@ -248,14 +248,24 @@ struct StoredSettings::Impl {
     bool writing = false;
     bool stopWriter = false;
 
-    void RequestWrite() {
+    // False when no writer thread can be started; the caller then writes itself.
+    bool RequestWrite() {
         {
             std::lock_guard lock(writerMutex);
-            writeRequested = true;
             // While a writer is stopping it still takes this request; Close flushes after it.
-            if (!writer.joinable() && !stopWriter) writer = std::thread([this] { RunWriter(); });
+            if (!writer.joinable() && !stopWriter) {
+                try {
+                    writer = std::thread([this] { RunWriter(); });
+                } catch (const std::system_error& error) {
+                    Log::Warning(std::string("stored settings: no writer thread (") + error.what() +
+                                 "); writing on the caller's thread");
+                    return false;
+                }
+            }
+            writeRequested = true;
         }
         writerWake.notify_one();
+        return true;
     }
 
     void RunWriter() {
@@ -425,7 +435,7 @@ void StoredSettings::FlushInBackground() {
         std::lock_guard dataLock(impl_->dataMutex);
         if (impl_->pending.Empty()) return;
     }
-    impl_->RequestWrite();
+    if (!impl_->RequestWrite()) Flush();
 }
 
 void StoredSettings::WaitForWrites() { impl_->WaitForWriter(); }
