@@ -101,6 +101,41 @@ void BM_ForcedSave1000DirtyKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_ForcedSave1000DirtyKeys)->Unit(benchmark::kMillisecond);
 
+// What the main thread pays for a save of the few keys a scored brick changes: the
+// whole committed transaction when flushing itself, a hand-over when the store's
+// writer does it. The writer is drained outside the timing, so each round starts idle.
+void FlushThreeKeys(benchmark::State& state, bool inBackground) {
+    auto folder = FreshFolder("turnstack-bench-flush");
+    engine::StoredSettings store;
+    if (!store.Open(folder)) {
+        state.SkipWithError("cannot open the stored settings");
+        return;
+    }
+    int64_t round = 0;
+    for (auto _ : state) {
+        ++round;
+        store.SetInt("UserProgress.score", round);
+        store.SetInt("UserProgress.best", round);
+        store.SetInt("UserProgress.coins", round);
+        if (inBackground) {
+            store.FlushInBackground();
+            state.PauseTiming();
+            store.WaitForWrites();
+            state.ResumeTiming();
+        } else {
+            store.Flush();
+        }
+    }
+    store.Close();
+    std::filesystem::remove_all(folder);
+}
+
+void BM_FlushThreeKeysOnTheCaller(benchmark::State& state) { FlushThreeKeys(state, false); }
+BENCHMARK(BM_FlushThreeKeysOnTheCaller)->Unit(benchmark::kMicrosecond);
+
+void BM_FlushThreeKeysInBackground(benchmark::State& state) { FlushThreeKeys(state, true); }
+BENCHMARK(BM_FlushThreeKeysInBackground)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

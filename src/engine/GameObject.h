@@ -120,9 +120,35 @@ private:
     static T* CastComponent(Component* c) {
         if constexpr (std::is_final_v<T>) {
             return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            const std::type_info& type = typeid(*c);
+            if (type == typeid(T)) return static_cast<T*>(c);
+            return IsKindOf<T>(c, type) ? static_cast<T*>(c) : nullptr;
         } else {
-            return dynamic_cast<T*>(c);
+            return IsKindOf<T>(c, typeid(*c)) ? dynamic_cast<T*>(c) : nullptr;
         }
+    }
+
+    // Whether a component of this dynamic type is a T. A component has exactly one
+    // Component base, so the answer depends on its type alone and is kept per type:
+    // a failed dynamic_cast walks the whole class hierarchy, and most lookups fail on
+    // the first components they meet. Addresses of type_info objects only ever give
+    // false misses (asked again), never a wrong answer.
+    template <class T>
+    static bool IsKindOf(Component* c, const std::type_info& type) {
+        struct Known {
+            const std::type_info* type;
+            bool isKind;
+        };
+        static constexpr size_t kKept = 16;
+        thread_local Known known[kKept];
+        thread_local size_t count = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (known[i].type == &type) return known[i].isKind;
+        }
+        const bool isKind = dynamic_cast<T*>(c) != nullptr;
+        if (count < kKept) known[count++] = {&type, isKind};
+        return isKind;
     }
 
     template <class T>

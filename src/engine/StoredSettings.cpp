@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/Log.h"
@@ -215,6 +217,99 @@ struct StoredSettings::Impl {
         if (db) sqlite3_close(db);
         db = nullptr;
     }
+
+    // Writes what is pending; the caller holds databaseMutex.
+    bool WritePending() {
+        Changes taken;
+        {
+            std::lock_guard dataLock(dataMutex);
+            if (pending.Empty()) return true;
+            if (!db) {
+                if (!warnedMemoryOnly) Log::Warning("stored settings: not open; changes are kept in memory only");
+                warnedMemoryOnly = true;
+                return false;
+            }
+            taken = std::exchange(pending, {});
+        }
+        if (WriteChanges(db, taken)) return true;
+        Log::Error("stored settings: flush to " + path.string() + " failed: " + SqliteError(db));
+        // Restored before databaseMutex is released, so a Flush waiting for this
+        // write finds the changes pending again and retries them.
+        Restore(std::move(taken));
+        return false;
+    }
+
+    // The writer thread's state; its mutex is never held across a disk write.
+    std::mutex writerMutex;
+    std::condition_variable writerWake;
+    std::condition_variable writerIdle;
+    std::thread writer;
+    bool writeRequested = false;
+    bool writing = false;
+    bool stopWriter = false;
+
+    // False when no writer thread can be started; the caller then writes itself.
+    bool RequestWrite() {
+        {
+            std::lock_guard lock(writerMutex);
+            // While a writer is stopping it still takes this request; Close flushes after it.
+            if (!writer.joinable() && !stopWriter) {
+                try {
+                    writer = std::thread([this] { RunWriter(); });
+                } catch (const std::system_error& error) {
+                    Log::Warning(std::string("stored settings: no writer thread (") + error.what() +
+                                 "); writing on the caller's thread");
+                    return false;
+                }
+            }
+            writeRequested = true;
+        }
+        writerWake.notify_one();
+        return true;
+    }
+
+    void RunWriter() {
+        std::unique_lock lock(writerMutex);
+        for (;;) {
+            writerWake.wait(lock, [this] { return writeRequested || stopWriter; });
+            // A request made before the stop is still written.
+            if (!writeRequested) break;
+            writeRequested = false;
+            writing = true;
+            lock.unlock();
+            {
+                std::lock_guard databaseLock(databaseMutex);
+                WritePending();
+            }
+            lock.lock();
+            writing = false;
+            writerIdle.notify_all();
+        }
+    }
+
+    void WaitForWriter() {
+        std::unique_lock lock(writerMutex);
+        writerIdle.wait(lock, [this] { return !writeRequested && !writing; });
+    }
+
+    void StopWriter() {
+        std::thread stopping;
+        {
+            std::lock_guard lock(writerMutex);
+            if (!writer.joinable()) return;
+            stopWriter = true;
+            stopping = std::move(writer);
+        }
+        writerWake.notify_one();
+        stopping.join();
+        {
+            std::lock_guard lock(writerMutex);
+            stopWriter = false;
+            // A request that came too late for the writer is left to the caller's Flush.
+            writeRequested = false;
+        }
+        writerIdle.notify_all();
+    }
 };
 
 StoredSettings& StoredSettings::Instance() {
@@ -259,6 +354,7 @@ bool StoredSettings::Open(const std::filesystem::path& folder) {
 }
 
 void StoredSettings::Close() {
+    impl_->StopWriter();
     if (IsOpen()) Flush();
     std::lock_guard databaseLock(impl_->databaseMutex);
     impl_->CloseDatabase();
@@ -329,23 +425,20 @@ void StoredSettings::DeleteAll() {
 }
 
 bool StoredSettings::Flush() {
+    // A background write holds the database lock for its whole transaction.
     std::lock_guard databaseLock(impl_->databaseMutex);
-    Changes taken;
+    return impl_->WritePending();
+}
+
+void StoredSettings::FlushInBackground() {
     {
         std::lock_guard dataLock(impl_->dataMutex);
-        if (impl_->pending.Empty()) return true;
-        if (!impl_->db) {
-            if (!impl_->warnedMemoryOnly) Log::Warning("stored settings: not open; changes are kept in memory only");
-            impl_->warnedMemoryOnly = true;
-            return false;
-        }
-        taken = std::exchange(impl_->pending, {});
+        if (impl_->pending.Empty()) return;
     }
-    if (WriteChanges(impl_->db, taken)) return true;
-    Log::Error("stored settings: flush to " + impl_->path.string() + " failed: " + SqliteError(impl_->db));
-    impl_->Restore(std::move(taken));
-    return false;
+    if (!impl_->RequestWrite()) Flush();
 }
+
+void StoredSettings::WaitForWrites() { impl_->WaitForWriter(); }
 
 std::vector<std::string> StoredSettings::Keys() const {
     std::lock_guard lock(impl_->dataMutex);

@@ -17,7 +17,9 @@ namespace engine {
 //
 // Database: <folder>/settings.sqlite3 with one table
 //   prefs(key TEXT PRIMARY KEY, kind INTEGER, value)   kind: 0 integer, 1 float, 2 text
-// Thread-safe; reads never touch the disk after Open().
+// Thread-safe; reads never touch the disk after Open(). Writes can also be handed to
+// a writer thread of the store's own (FlushInBackground), so a game frame does not
+// wait for the disk.
 class StoredSettings {
 public:
     enum class Kind { Integer = 0, Float = 1, Text = 2 };
@@ -31,6 +33,7 @@ public:
     // Returns false and logs an error when the folder or database cannot be used;
     // the store then works in memory only.
     bool Open(const std::filesystem::path& folder);
+    // Finishes the background writes, flushes what is left and closes the database.
     void Close();
     bool IsOpen() const;
     std::filesystem::path DatabasePath() const;
@@ -53,7 +56,14 @@ public:
 
     // Writes every change since the last flush in one transaction. Returns false
     // (and logs) when the write failed; the changes stay pending for the next flush.
+    // A background write in flight is waited for, so once this returns true every
+    // change made before the call is on disk.
     bool Flush();
+    // Has the writer thread write the changes made so far, as Flush() would, and
+    // returns at once. A failed write is logged and its changes stay pending.
+    void FlushInBackground();
+    // Returns once no background write is asked for or running.
+    void WaitForWrites();
 
     std::vector<std::string> Keys() const;
 

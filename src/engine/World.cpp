@@ -16,6 +16,10 @@ World* current = nullptr;
 // Bounds the rounds of destruction that OnDestroy hooks may chain into one another.
 constexpr int kMaximumDestroyRounds = 64;
 
+// Compacting a list rewrites the slot of every member, one cache miss each; waiting
+// until a quarter of it is holes keeps that proportional to what was destroyed.
+bool WorthCompacting(size_t holes, size_t size) { return holes > 0 && holes * 4 >= size; }
+
 void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     out.push_back(&root);
     Transform* t = root.transform();
@@ -96,8 +100,10 @@ void World::OnComponentAttached(Component& component) {
         pendingStart_.emplace_back(&component);
         if (component.framePasses_) {
             for (size_t pass = 0; pass < passes_.size(); ++pass) {
-                component.passSlots_[pass] = static_cast<uint32_t>(passes_[pass].size());
-                passes_[pass].push_back(&component);
+                PassList& list = passes_[pass];
+                component.passSlots_[pass] = static_cast<uint32_t>(list.members.size());
+                list.members.push_back(&component);
+                list.mayRun.push_back(0);
             }
         }
     }
@@ -184,7 +190,12 @@ void World::ApplyActivation(GameObject& object, bool parentActive) {
                                      [&](size_t i) { return object.components_[i + first].get(); });
     for (Component* c : components) {
         if (!c->alive()) continue;
-        active ? Activate(*c) : Deactivate(*c);
+        if (active) {
+            MarkMayRun(*c);
+            Activate(*c);
+        } else {
+            Deactivate(*c);
+        }
     }
     // Collected after the hooks, which may add or remove children.
     ShortCopy<GameObject*> children(static_cast<size_t>(t->childCount()),
@@ -202,6 +213,7 @@ void World::ApplyActivation(GameObject& object, bool parentActive) {
 void World::SetEnabled(Component& component, bool enabled) {
     if (component.enabled_ == enabled) return;
     component.enabled_ = enabled;
+    if (enabled) MarkMayRun(component);
     if (!component.awoken_ || component.wakePending_ || !component.gameObject()->activeInHierarchy()) return;
     if (enabled) {
         CallHook(component, "OnEnable", [&] { component.OnEnable(); });
@@ -237,6 +249,7 @@ void World::RunStarts() {
             continue;
         }
         c->started_ = true;
+        MarkMayRun(*c);
         CallHook(*c, "Start", [&] { c->Start(); });
     }
     // Components attached by a Start are already queued; the waiting ones keep their place first.
@@ -245,11 +258,16 @@ void World::RunStarts() {
 
 template <class Hook>
 void World::RunPass(Pass pass, const char* hookName, Hook hook) {
-    const std::vector<Component*>& list = passes_[static_cast<size_t>(pass)];
+    // By index, not by reference: hooks may attach components, growing the lists.
+    PassList& list = passes_[static_cast<size_t>(pass)];
     // Components attached during the pass are past the end and start next frame.
-    for (size_t i = 0, n = list.size(); i < n; ++i) {
-        Component* c = list[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) continue;
+    for (size_t i = 0, n = list.members.size(); i < n; ++i) {
+        if (!list.mayRun[i]) continue;
+        Component* c = list.members[i];
+        if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
+            list.mayRun[i] = 0;
+            continue;
+        }
         CallHook(*c, hookName, [&] { hook(*c); });
     }
 }
@@ -267,11 +285,21 @@ void World::RunLateUpdate() {
 }
 
 void World::LeavePass(Component& component, Pass pass) {
-    std::vector<Component*>& list = passes_[static_cast<size_t>(pass)];
+    PassList& list = passes_[static_cast<size_t>(pass)];
     const uint32_t slot = component.passSlots_[static_cast<size_t>(pass)];
-    if (!component.framePasses_ || slot >= list.size() || list[slot] != &component) return;
-    list[slot] = nullptr;
-    holes_ = true;
+    if (!component.framePasses_ || slot >= list.members.size() || list.members[slot] != &component) return;
+    list.members[slot] = nullptr;
+    list.mayRun[slot] = 0;
+    ++list.holes;
+}
+
+void World::MarkMayRun(Component& component) {
+    if (!component.updates_ || !component.framePasses_) return;
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        PassList& list = passes_[pass];
+        const uint32_t slot = component.passSlots_[pass];
+        if (slot < list.members.size() && list.members[slot] == &component) list.mayRun[slot] = 1;
+    }
 }
 
 void World::Broadcast(const char* hook, const std::function<void(Component&)>& call) {
@@ -305,7 +333,7 @@ void World::TearDown(Component& component) {
     component.MarkDestroyed();
     if (component.updates_ && component.slot_ < behaviours_.size() && behaviours_[component.slot_] == &component) {
         behaviours_[component.slot_] = nullptr;
-        holes_ = true;
+        ++behaviourHoles_;
     }
     if (component.updates_) {
         for (size_t pass = 0; pass < passes_.size(); ++pass) LeavePass(component, static_cast<Pass>(pass));
@@ -411,7 +439,13 @@ void World::DestroyAll(bool spareSurvivors) {
 
 void World::Collect() {
     graveyard_.clear();
-    if (!holes_) return;
+    if (WorthCompacting(behaviourHoles_, behaviours_.size())) CompactBehaviours();
+    for (size_t pass = 0; pass < passes_.size(); ++pass) {
+        if (WorthCompacting(passes_[pass].holes, passes_[pass].members.size())) CompactPass(pass);
+    }
+}
+
+void World::CompactBehaviours() {
     size_t kept = 0;
     for (Component* c : behaviours_) {
         if (!c) continue;
@@ -419,21 +453,22 @@ void World::Collect() {
         behaviours_[kept++] = c;
     }
     behaviours_.resize(kept);
-    CompactPasses();
-    holes_ = false;
+    behaviourHoles_ = 0;
 }
 
-void World::CompactPasses() {
-    for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        std::vector<Component*>& list = passes_[pass];
-        size_t kept = 0;
-        for (Component* c : list) {
-            if (!c) continue;
-            c->passSlots_[pass] = static_cast<uint32_t>(kept);
-            list[kept++] = c;
-        }
-        list.resize(kept);
+void World::CompactPass(size_t pass) {
+    PassList& list = passes_[pass];
+    size_t kept = 0;
+    for (size_t i = 0; i < list.members.size(); ++i) {
+        Component* c = list.members[i];
+        if (!c) continue;
+        c->passSlots_[pass] = static_cast<uint32_t>(kept);
+        list.mayRun[kept] = list.mayRun[i];
+        list.members[kept++] = c;
     }
+    list.members.resize(kept);
+    list.mayRun.resize(kept);
+    list.holes = 0;
 }
 
 std::vector<GameObject*> World::RootObjects() const {

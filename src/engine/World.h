@@ -51,7 +51,8 @@ public:
     void FlushDestroyed();
     // Destroys every root object, optionally sparing the DontDestroyOnLoad ones.
     void DestroyAll(bool spareSurvivors);
-    // Frees memory of destroyed objects and closes holes in the update list.
+    // Frees memory of destroyed objects; closes the holes of a list once they are a
+    // good part of it, so a frame that destroys a few objects does not walk them all.
     void Collect();
 
     size_t objectCount() const { return objects_.size(); }
@@ -66,8 +67,19 @@ private:
 
     // The frame passes; each visits only the components that have something to run in it.
     enum class Pass : uint8_t { Fixed, Update, Late };
+    // A pass's members in attach order. `mayRun` is a flag per member, raised whenever
+    // the member could have become runnable (started, enabled, activated) and lowered
+    // by the pass when it finds it is not, so a pass reads the flags of idle members
+    // (pooled, inactive ones) instead of the members themselves.
+    struct PassList {
+        std::vector<Component*> members;  // left ones read as nullptr until compacted
+        std::vector<uint8_t> mayRun;
+        size_t holes = 0;
+    };
     // A component whose hook for that pass is the base one leaves the pass's list.
     void LeavePass(Component& component, Pass pass);
+    // Raises the component's flags; called on every change that can make it runnable.
+    void MarkMayRun(Component& component);
 
     static bool DestructionPending(const GameObject& object);
     void Wake(Component& component);
@@ -77,7 +89,8 @@ private:
     void ApplyActivation(GameObject& object, bool parentActive);
     template <class Hook>
     void RunPass(Pass pass, const char* hookName, Hook hook);
-    void CompactPasses();
+    void CompactBehaviours();
+    void CompactPass(size_t pass);
     void Call(Component& component, const char* hookName, const std::function<void()>& call);
     void TearDown(GameObject& object);
     void TearDown(Component& component);
@@ -86,15 +99,14 @@ private:
     RoutineRunner& routines_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;
-    // Per pass, the components that may run in it; left ones read as nullptr until Collect.
-    std::array<std::vector<Component*>, 3> passes_;
+    size_t behaviourHoles_ = 0;  // destroyed ones, nullptr until compacted
+    std::array<PassList, 3> passes_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<Component>> pendingWake_;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     int wakeDeferral_ = 0;
-    bool holes_ = false;
 };
 
 }  // namespace engine

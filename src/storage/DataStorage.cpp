@@ -25,6 +25,15 @@ void RegisterIn(KeyRegistry& registry, std::string_view key, bool deviceSpecific
     }
 }
 
+// Moves the dirty cached values into the engine's store; tells whether any were.
+bool ApplyForSave() {
+    auto& state = DataStorageState::Get();
+    StorageLock lock(state.lockObject);
+    bool anyDirty = ApplyDirtyValues(state.cache);
+    if (anyDirty) state.lastSaveFrame = engine::Time::frameCount();
+    return anyDirty;
+}
+
 template <class Container>
 bool ApplyDirty(TextMap<Container>& containers) {
     bool anyDirty = false;
@@ -164,19 +173,18 @@ void DataStorage::Save(bool forced) {
             write = true;
         }
     }
-    if (write) ForcedSave();
+    if (!write) return;
+    if (forced) {
+        ForcedSave();
+    } else if (ApplyForSave()) {
+        // The cadence's saves come in the middle of play; the frame does not wait for the disk.
+        Store().FlushInBackground();
+    }
 }
 
 void DataStorage::ForcedSave() {
-    auto& state = DataStorageState::Get();
-    bool anyDirty = false;
-    {
-        StorageLock lock(state.lockObject);
-        anyDirty = ApplyDirtyValues(state.cache);
-        if (anyDirty) state.lastSaveFrame = engine::Time::frameCount();
-    }
     // The engine's store has its own lock; other threads need not wait for the disk.
-    if (anyDirty) Store().Flush();
+    if (ApplyForSave()) Store().Flush();
 }
 
 void DataStorage::RegisterInt(std::string_view key, bool deviceSpecific) {

@@ -13,8 +13,9 @@ namespace Zentro {
 
 // The game's typed key/value store over the engine's stored settings. Values read or
 // written in this run are cached with a dirty flag and reach the engine's store only
-// through a save; `Save()` writes at most once every FRAMES_COOLDOWN frames,
-// `Save(true)` at once. Every key used in this run is registered per type with its
+// through a save; `Save()` writes at most once every FRAMES_COOLDOWN frames, on the
+// engine store's writer thread; `Save(true)` at once, returning when the values are
+// on disk. Every key used in this run is registered per type with its
 // `deviceSpecific` flag, which decides whether `GetSnapshot(false)` exports it.
 //
 // Any thread may call any operation; all of them serialise on one re-entrant lock.

@@ -197,6 +197,38 @@ TEST_F(GameObjectTest, ComponentLookupsSearchTheHierarchy) {
     EXPECT_EQ(leaf->GetComponents<Component>().size(), 3u);
 }
 
+// Lookups remember per component type whether it matches; asked again and in any
+// order, they must give what a dynamic_cast gives.
+struct Shape : Component {};
+struct Square : Shape {};
+struct Paint {
+    virtual ~Paint() = default;
+    int colour = 7;
+};
+struct PaintedSquare : Square, Paint {};
+struct Label : Component {};
+
+TEST_F(GameObjectTest, LookupsByBaseAndInterfaceStayRightWhenRepeated) {
+    GameObject* plain = GameObject::Create("plain");
+    Shape* shape = plain->AddComponent<Shape>();
+    GameObject* painted = GameObject::Create("painted");
+    Label* label = painted->AddComponent<Label>();
+    PaintedSquare* square = painted->AddComponent<PaintedSquare>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(painted->GetComponent<Square>(), square);
+        EXPECT_EQ(plain->GetComponent<Square>(), nullptr);
+        EXPECT_EQ(plain->GetComponent<Shape>(), shape);
+        EXPECT_EQ(painted->GetComponent<Shape>(), static_cast<Shape*>(square));
+        EXPECT_EQ(painted->GetComponent<Paint>(), static_cast<Paint*>(square));
+        EXPECT_EQ(painted->GetComponent<Paint>()->colour, 7);
+        EXPECT_EQ(plain->GetComponent<Paint>(), nullptr);
+        EXPECT_EQ(painted->GetComponent<Label>(), label);
+        EXPECT_EQ(plain->GetComponent<Label>(), nullptr);
+        EXPECT_EQ(painted->GetComponents<Component>().size(), 3u);
+    }
+}
+
 TEST_F(GameObjectTest, FindingByNameAndTagSeesOnlyActiveLiveObjects) {
     GameObject* quad = GameObject::Create("brick");
     quad->SetTag("Quad");

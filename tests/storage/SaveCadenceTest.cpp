@@ -63,6 +63,29 @@ TEST_F(SaveCadenceTest, SaveWithNothingDirtyKeepsTheCooldownOpen) {
     EXPECT_EQ(Stored("a"), 4);
 }
 
+// What another process would read from the file right now.
+int64_t InTheFile(const std::filesystem::path& folder, const char* key) {
+    engine::StoredSettings reader;
+    EXPECT_TRUE(reader.Open(folder));
+    return reader.GetInt(key, -1);
+}
+
+TEST_F(SaveCadenceTest, ACadenceSaveIsWrittenByTheStoresWriterAndAForcedOneAtOnce) {
+    RunFrames(130);
+    DataStorage::SetInt("cadence", 1, false);
+    DataStorage::Save();
+    store().WaitForWrites();
+    EXPECT_EQ(InTheFile(dataDir(), "cadence"), 1);
+
+    RunFrames(130);
+    DataStorage::SetInt("cadence", 2, false);
+    DataStorage::Save();
+    DataStorage::SetInt("forced", 3, false);
+    DataStorage::Save(true);
+    EXPECT_EQ(InTheFile(dataDir(), "cadence"), 2);
+    EXPECT_EQ(InTheFile(dataDir(), "forced"), 3);
+}
+
 TEST_F(SaveCadenceTest, ForcedSaveReachesTheDisk) {
     RunFrames(3);
     DataStorage::SetFloat("f", 2.5f, false);
