@@ -90,8 +90,10 @@ bool ColliderSync::SyncByGroup(std::uint64_t since, bool frameMoved) {
         }
         if (changes != nullptr) changesRead_ = changes->ReadToEnd();
     }
+    // No transform changed parents, so these still hang outside the frame: only their
+    // world pose, or the frame's, can have made them stale.
     for (BoxCollider* collider : outside_) {
-        if (IsStale(*collider, frameMoved)) Push(*collider);
+        if (frameMoved || collider->transform()->worldStamp() != collider->syncedStamp_) Push(*collider);
     }
     return true;
 }
