@@ -1,8 +1,8 @@
 // What a cleared layer costs the bricks: eight bricks give their visuals back to the
 // pool and eight new ones take pooled visuals of the active theme, beside a tower of
-// 50 or 400 bricks that keep theirs. Also the scoring upkeep that runs for each brick
-// (counting the figures that keep bricks) over a tower of that many figures. Both
-// should stay proportional to what changed, not to the tower.
+// 50 or 400 bricks that keep theirs (the two frames it takes include drawing those).
+// Also the scoring upkeep that runs for each brick (counting the figures that keep
+// bricks) over a tower of that many figures: a few nanoseconds per figure.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
