@@ -104,17 +104,25 @@ void PoolManager::ReleaseFromScene(int sceneIndex) {
 }
 
 void PoolManager::DestroyUnused() {
-    for (auto& poolContainer : poolContainers) {
-        auto& pool = poolContainer.pool;
-        for (size_t i = pool.size(); i-- > 0;) {
-            IPoolable* pooled = pool[i].get();
-            if (pooled && pooled->active()) continue;
-            if (pooled) engine::Destroy(pooled->gameObject());
-            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        poolContainer.searchFrom = 0;
-    }
+    for (auto& poolContainer : poolContainers) DestroyFree(poolContainer);
     // No collector runs behind C++: the destroyed instances are freed at the end of the frame.
+}
+
+void PoolManager::DestroyUnusedOf(const engine::Template& prefab) {
+    for (auto& poolContainer : poolContainers) {
+        if (poolContainer.prefab == prefab) DestroyFree(poolContainer);
+    }
+}
+
+void PoolManager::DestroyFree(PoolContainer& poolContainer) {
+    auto& pool = poolContainer.pool;
+    for (size_t i = pool.size(); i-- > 0;) {
+        IPoolable* pooled = pool[i].get();
+        if (pooled && pooled->active()) continue;
+        if (pooled) engine::Destroy(pooled->gameObject());
+        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    poolContainer.searchFrom = 0;
 }
 
 void PoolManager::Reset() {

@@ -72,6 +72,8 @@ public:
     static void OnReleased(engine::Transform* transform);
     static void ReleaseFromScene(int sceneIndex);
     static void DestroyUnused();
+    // As DestroyUnused, for the instances of one template only.
+    static void DestroyUnusedOf(const engine::Template& prefab);
     // Forgets every pool (the engine that owned the instances is gone).
     static void Reset();
 
@@ -80,6 +82,7 @@ private:
     static PoolContainer& ContainerFor(const engine::Template& prefab);
     static IPoolable* MakeInstance(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);
+    static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);
     static void ForgetSearches();
 

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/World.h"
 #include "gameplay/Brick.h"
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
@@ -29,6 +30,13 @@ bool HasBricksBesides(const Figure& figure, const Brick* gone) {
         }
     }
     return false;
+}
+
+// The figures SceneFigures() lists, asked of each figure instead of found by a walk
+// of the scene: attached to a live object of the running world, and not on its way out.
+bool InScene(const Figure& figure) {
+    const engine::GameObject* object = figure.gameObject();
+    return object && object->alive() && !figure.isDestroying();
 }
 
 }  // namespace
@@ -61,12 +69,26 @@ AppendedSegment AppendSegment(GameplayManager& manager, const engine::Template& 
 }
 
 size_t DestroyEmptyFigures(const Brick* gone) {
+    if (!engine::World::CurrentOrNull()) return 0;
+    // Runs for every scored brick, and mostly finds nothing to remove: counting needs
+    // no order, so the scene is walked in hierarchy order only to remove figures, in
+    // the order the walk meets them.
     size_t remaining = 0;
-    for (Figure* figure : SceneFigures()) {
+    Figure* onlyEmpty = nullptr;
+    size_t empties = 0;
+    for (Figure* figure : Figure::instances()) {
+        if (!InScene(*figure)) continue;
         if (HasBricksBesides(*figure, gone)) {
             ++remaining;
         } else {
-            engine::Destroy(figure->gameObject());
+            onlyEmpty = figure;
+            ++empties;
+        }
+    }
+    if (empties == 1) engine::Destroy(onlyEmpty->gameObject());
+    if (empties > 1) {
+        for (Figure* figure : SceneFigures()) {
+            if (!HasBricksBesides(*figure, gone)) engine::Destroy(figure->gameObject());
         }
     }
     return remaining;

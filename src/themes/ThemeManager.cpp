@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Seeds.h"
 #include "engine/Template.h"
+#include "gameplay/PoolManager.h"
 #include "storage/DataStorage.h"
 #include "themes/ShapePack.h"
 #include "themes/ThemeCatalog.h"
@@ -54,9 +55,21 @@ void ThemeManager::SelectTheme(ShapePack* shapePack) {
     }
     const int index = static_cast<int>(found - main->packs.begin());
     if (index == themeIndex()) return;
+    const ShapePack* left = GetActivePack();
     DataStorage::SetInt(THEME_INDEX, index, false);
     DataStorage::Save(true);
     shapePack->Equip();
+    DropIdleVisualsBesides(shapePack, left);
+}
+
+// Every idle visual is a tree of components the world carries through each frame. The
+// theme just left keeps its visuals for a quick switch back, as when trying themes
+// out in the store; those of themes left before go, and a switch back to one of them
+// builds its visuals again, as the first switch to it did.
+void ThemeManager::DropIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
+    for (const ShapePack* pack : main->packs) {
+        if (pack != shown && pack != left && pack->prefab.valid()) PoolManager::DestroyUnusedOf(pack->prefab);
+    }
 }
 
 ShapePack* ThemeManager::UnlockRandomThemeChest() {

@@ -44,4 +44,7 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
+
+private:
+    static void DropIdleVisualsBesides(const ShapePack* shown, const ShapePack* left);
 };

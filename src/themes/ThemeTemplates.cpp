@@ -23,49 +23,6 @@ namespace {
 
 using engine::GameObject;
 
-struct PieceName {
-    Shape::Renderer Shape::*piece;
-    const char* name;
-};
-
-const PieceName kPieceNames[] = {
-    {&Shape::borderTopOuter, "borderTopOuter"},
-    {&Shape::borderTopInnerLeft, "borderTopInnerLeft"},
-    {&Shape::borderTopInnerRight, "borderTopInnerRight"},
-    {&Shape::borderInner, "borderInner"},
-    {&Shape::borderRight, "borderRight"},
-    {&Shape::borderTopInnerCutL, "borderTopInnerCutL"},
-    {&Shape::borderTopInnerCutR, "borderTopInnerCutR"},
-    {&Shape::borderTopInnerCutNone, "borderTopInnerCutNone"},
-    {&Shape::borderTopInnerCutV, "borderTopInnerCutV"},
-    {&Shape::borderTopLeftCutH, "borderTopLeftCutH"},
-    {&Shape::borderTopLeftCutV, "borderTopLeftCutV"},
-    {&Shape::borderTopLeftCutHV, "borderTopLeftCutHV"},
-    {&Shape::borderTopRightCutH, "borderTopRightCutH"},
-    {&Shape::borderTopRightCutV, "borderTopRightCutV"},
-    {&Shape::borderTopRightCutHV, "borderTopRightCutHV"},
-    {&Shape::borderBottomOuter, "borderBottomOuter"},
-    {&Shape::borderBottomInnerLeft, "borderBottomInnerLeft"},
-    {&Shape::borderBottomInnerRight, "borderBottomInnerRight"},
-    {&Shape::borderLeft, "borderLeft"},
-    {&Shape::borderBottomInnerCutL, "borderBottomInnerCutL"},
-    {&Shape::borderBottomInnerCutR, "borderBottomInnerCutR"},
-    {&Shape::borderBottomInnerCutNone, "borderBottomInnerCutNone"},
-    {&Shape::borderBottomInnerCutV, "borderBottomInnerCutV"},
-    {&Shape::borderBottomLeftCutH, "borderBottomLeftCutH"},
-    {&Shape::borderBottomLeftCutV, "borderBottomLeftCutV"},
-    {&Shape::borderBottomLeftCutHV, "borderBottomLeftCutHV"},
-    {&Shape::borderBottomRightCutH, "borderBottomRightCutH"},
-    {&Shape::borderBottomRightCutV, "borderBottomRightCutV"},
-    {&Shape::borderBottomRightCutHV, "borderBottomRightCutHV"},
-};
-
-const char* NameOf(Shape::Renderer Shape::*piece) {
-    for (const PieceName& entry : kPieceNames)
-        if (entry.piece == piece) return entry.name;
-    return "borderPiece";
-}
-
 std::string Number(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.4f", static_cast<double>(v));
@@ -111,15 +68,19 @@ render::MeshRenderer* AddRenderer(GameObject& parent, const char* name, render::
     return child->AddComponent<render::MeshRenderer>(std::move(mesh), std::move(material));
 }
 
+// The cube and its pieces are drawn at the visual's own pose, so they sit on its root
+// object rather than on objects of their own: a pooled visual is built for every brick
+// of a theme and woken and put to sleep with each brick, and every object is a stop on
+// those walks (and on every walk over a figure's children).
 void BuildShape(GameObject& root, Shape& shape, float bevel, const render::MaterialPtr& material) {
     const BrickMeshes& meshes = BrickMeshes::ForBevel(bevel);
-    render::MeshRenderer* cube = AddRenderer(root, "Cube", meshes.body, material);
+    render::MeshRenderer* cube = root.AddComponent<render::MeshRenderer>(meshes.body, material);
     shape.objectRenderer = cube;
     const auto& order = Shape::BorderPieces();
     for (size_t i = 0; i < order.size(); ++i) {
-        render::MeshRenderer* piece = AddRenderer(root, NameOf(order[i]), meshes.pieces[i], material);
-        // The pieces lie inside the cube and never move on it: a brick costs the
-        // render system one pose however many pieces show.
+        render::MeshRenderer* piece = root.AddComponent<render::MeshRenderer>(meshes.pieces[i], material);
+        // The pieces never move on the cube: a brick costs the render system one pose
+        // however many pieces show.
         piece->FollowPoseOf(cube);
         shape.*order[i] = piece;
     }

@@ -39,12 +39,13 @@ TEST_F(ShapePackTest, AFreshVisualShowsOnlyTheCubeAndFlagsShowTheirPieces) {
     ThemeManager* manager = MakeManager({Entry("Plain")});
     auto* visual = Instance<ShapePackDefault>(manager->packs[0]);
     const Shape* shape = visual->shapeDefault.get();
+    using Piece = Shape::Renderer Shape::*;
     auto shownPieces = [&] {
-        std::vector<std::string> shown;
-        for (auto piece : Shape::BorderPieces()) {
+        std::vector<Piece> shown;
+        for (Piece piece : Shape::BorderPieces()) {
             const render::MeshRenderer* renderer = (shape->*piece).get();
             EXPECT_NE(renderer, nullptr) << "a border piece was not built";
-            if (renderer && renderer->enabled()) shown.push_back(renderer->gameObject()->name());
+            if (renderer && renderer->enabled()) shown.push_back(piece);
         }
         return shown;
     };
@@ -52,9 +53,9 @@ TEST_F(ShapePackTest, AFreshVisualShowsOnlyTheCubeAndFlagsShowTheirPieces) {
     EXPECT_TRUE(shownPieces().empty());
 
     visual->SetBottomBorders(true);
-    EXPECT_EQ(shownPieces(), (std::vector<std::string>{"borderBottomOuter", "borderBottomInnerLeft",
-                                                        "borderBottomInnerRight", "borderBottomInnerCutV",
-                                                        "borderBottomLeftCutV", "borderBottomRightCutV"}));
+    EXPECT_EQ(shownPieces(), (std::vector<Piece>{&Shape::borderBottomOuter, &Shape::borderBottomInnerLeft,
+                                                 &Shape::borderBottomInnerRight, &Shape::borderBottomInnerCutV,
+                                                 &Shape::borderBottomLeftCutV, &Shape::borderBottomRightCutV}));
     visual->Clear();
     EXPECT_TRUE(shownPieces().empty());
 }

@@ -67,7 +67,7 @@ engine::Routine SendAppReadyLater() {
 class AppLoader final : public engine::Component {
 protected:
     void Start() override {
-        ServiceStartup::StartLocalServices(TURNSTACK_ASSETS_DIR);
+        ServiceStartup::StartLocalServices(AssetFolder());
         Zentro::Ads::Ads::internetAvailable = &Zentro::ApplicationValues::internetAvailable;
         ServiceStartup::ConfigureMediation();
         static const bool textsInstalled = InstallEnglishLocale(AssetFolder());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/math/Mathf.h"
 #include "render/ui/Icons.h"
@@ -53,7 +54,10 @@ render::TexturePtr MusicOnSprite() {
 
 render::TexturePtr MusicOffSprite() {
     static render::TexturePtr sprite = [] {
-        render::TexturePtr texture = uikit::Icons::Rasterise(uikit::Icon::MusicNote, kSpriteSize);
+        // The note as the "on" picture has it, copied rather than drawn a second time;
+        // a texture of its own, so the strike never shows on the "on" picture.
+        const render::Texture& note = *MusicOnSprite();
+        auto texture = std::make_shared<render::Texture>(note.width(), note.height(), note.pixels(), note.filter());
         StrikeThrough(*texture);
         return texture;
     }();

@@ -54,7 +54,7 @@ float HandDistance(Vector2 p) {
 }
 
 // A white hand with a dark outline, readable over any theme.
-render::TexturePtr HandSprite() {
+render::TexturePtr RasteriseHand() {
     std::vector<uint8_t> rgba(kHandPixels * kHandPixels * 4);
     const float pixel = 1.0f / kHandPixels;
     const float outline = 0.028f;
@@ -72,6 +72,13 @@ render::TexturePtr HandSprite() {
         }
     }
     return std::make_shared<render::Texture>(kHandPixels, kHandPixels, std::move(rgba));
+}
+
+// Drawn once per process: every game scene builds the overlay again, and nothing
+// paints on the picture once it is made.
+const render::TexturePtr& HandSprite() {
+    static const render::TexturePtr sprite = RasteriseHand();
+    return sprite;
 }
 
 // The captions take the head-up display's band, empty during the tutorial: lower

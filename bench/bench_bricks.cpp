@@ -1,0 +1,125 @@
+// What a cleared layer costs the bricks: eight bricks give their visuals back to the
+// pool and eight new ones take pooled visuals of the active theme, beside a tower of
+// 50 or 400 bricks that keep theirs (the two frames it takes include drawing those).
+// Also the scoring upkeep that runs for each brick (counting the figures that keep
+// bricks) over a tower of that many figures: a few nanoseconds per figure.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/assets/AssetFolder.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/ScriptedPlatform.h"
+#include "engine/StoredSettings.h"
+#include "gameplay/Brick.h"
+#include "gameplay/Figure.h"
+#include "gameplay/PoolManager.h"
+#include "modes/TowerSegments.h"
+#include "render/Renderer.h"
+#include "render/scene/RenderSystem.h"
+#include "storage/DataStorage.h"
+#include "themes/ThemeManager.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kLayer = 8;
+
+// A headless engine drawing through the null renderer, with the game's themes.
+class BrickField {
+public:
+    BrickField() {
+        dataDir_ = std::filesystem::temp_directory_path() / ("turnstack-bench-bricks-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        previousSink_ = engine::Log::SetCapture([](engine::LogLevel, std::string_view) {});
+        engine::Log::SetEcho(false);
+        engine_ = std::make_unique<engine::Engine>(std::make_unique<engine::ScriptedPlatform>());
+        engine::StoredSettings::Instance().Open(dataDir_);
+        renderSystem_ =
+            std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540, 960);
+        engine_->AddSystem(*renderSystem_);
+        ThemeManager::CreateFromFile((app::AssetFolder() / "themes.json").string());
+        tower_ = engine::GameObject::Create("Tower");
+        Tick();
+    }
+
+    ~BrickField() {
+        engine_.reset();
+        renderSystem_.reset();
+        PoolManager::Reset();
+        Zentro::DataStorage::ResetRunState();
+        engine::StoredSettings::Instance().Close();
+        engine::Log::SetCapture(previousSink_);
+        engine::Log::SetEcho(true);
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
+
+    void Tick() { engine_->Tick(kFrame); }
+
+    // A brick in a row of the tower, with a neighbour on each side as most have.
+    Brick* AddBrick(engine::Transform* parent, int index) {
+        engine::GameObject* object = engine::GameObject::Create("Brick", parent);
+        object->transform()->SetLocalPosition(
+            {0.2f * static_cast<float>(index % kLayer), 0.2f * static_cast<float>(index / kLayer), 0.0f});
+        auto* brick = object->AddComponent<Brick>();
+        brick->leftBorders = index % kLayer != 0;
+        brick->rightBorders = index % kLayer != kLayer - 1;
+        return brick;
+    }
+
+    // A figure of one brick, started, as a tower segment brings them.
+    Figure* AddFigure(int index) {
+        engine::GameObject* object = engine::GameObject::Create("Figure", tower_->transform());
+        AddBrick(object->transform(), index);
+        return object->AddComponent<Figure>();
+    }
+
+    engine::Transform* tower() { return tower_->transform(); }
+
+private:
+    std::filesystem::path dataDir_;
+    engine::Log::Sink previousSink_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<render::RenderSystem> renderSystem_;
+    engine::GameObject* tower_ = nullptr;
+};
+
+void BM_LayerOfBricksReplaced(benchmark::State& state) {
+    BrickField field;
+    const int standing = static_cast<int>(state.range(0));
+    for (int i = 0; i < standing; ++i) field.AddBrick(field.tower(), i);
+    std::vector<Brick*> layer;
+    for (int i = 0; i < kLayer; ++i) layer.push_back(field.AddBrick(field.tower(), i));
+    field.Tick();
+    for (auto _ : state) {
+        for (Brick* brick : layer) brick->Dispose();
+        field.Tick();
+        for (int i = 0; i < kLayer; ++i) layer[static_cast<size_t>(i)] = field.AddBrick(field.tower(), i);
+        field.Tick();
+    }
+    state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
+}
+BENCHMARK(BM_LayerOfBricksReplaced)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+void BM_ScoringUpkeep(benchmark::State& state) {
+    BrickField field;
+    const int figures = static_cast<int>(state.range(0));
+    for (int i = 0; i < figures; ++i) field.AddFigure(i);
+    field.Tick();
+    for (auto _ : state) benchmark::DoNotOptimize(DestroyEmptyFigures(nullptr));
+    state.counters["figures"] = static_cast<double>(figures);
+}
+BENCHMARK(BM_ScoringUpkeep)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
