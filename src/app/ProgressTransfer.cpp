@@ -6,13 +6,14 @@
 #include <sstream>
 
 #include "app/ServiceStartup.h"
+#include "app/assets/AssetFolder.h"
 #include "storage/DataStorage.h"
 #include "storage/StringCompression.h"
 
 namespace app {
 
 int ExportProgress(const std::string& path) {
-    ServiceStartup::StartLocalServices(TURNSTACK_ASSETS_DIR);
+    ServiceStartup::StartLocalServices(AssetFolder());
     ServiceStartup::SaveNow();
     std::string text;
     try {
