@@ -67,6 +67,7 @@ void BoxCollider::Register() {
     id_ = world.AddBox({.tag = tag, .userData = gameObject(), .collider = this, .enabled = false});
     syncedHalfExtents_ = {-1, -1, -1};
     posedOnce_ = false;
+    keptLoose_ = false;
     ColliderSync::Default().Add(*this);
     world.SetEnabled(id_, true);
 }
@@ -99,6 +100,12 @@ void BoxCollider::PushPose(const engine::Transform* frame) {
         syncedStamp_ = t.worldStamp();
     }
     syncedWithinFrame_ = within.has_value();
+    // Outside a frame it moves through the frame's space whenever the frame moves.
+    const bool keptLoose = frame != nullptr && !within;
+    if (keptLoose != keptLoose_) {
+        world.SetKeptLoose(id_, keptLoose);
+        keptLoose_ = keptLoose;
+    }
     syncedTop_ = within ? t.LinkBelow(*frame) : nullptr;
     const engine::Vector3 halfExtents = Abs(engine::Vector3::Scale(size_, scale)) * 0.5f;
     if (!(halfExtents == syncedHalfExtents_)) {

@@ -69,6 +69,7 @@ private:
     engine::Vector3 syncedHalfExtents_;
     std::size_t syncSlot_ = 0;
     bool posedOnce_ = false;
+    bool keptLoose_ = false;
     const engine::Transform* syncedParent_ = nullptr;
     engine::Vector3 syncedLocalPosition_;
     engine::Quaternion syncedLocalRotation_;

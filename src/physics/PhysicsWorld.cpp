@@ -39,6 +39,7 @@ ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
     Slot& slot = slots_[index];
     slot.alive = true;
     slot.reportedUnusable = false;
+    slot.keptLoose = false;
     slot.enabled = def.enabled;
     slot.tag = Intern(def.tag);
     slot.userData = def.userData;
@@ -108,6 +109,15 @@ void PhysicsWorld::SetEnabled(ColliderId id, bool enabled) {
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId id) const { return slots_[Checked(id)].enabled; }
+
+void PhysicsWorld::SetKeptLoose(ColliderId id, bool kept) {
+    const std::uint32_t index = Checked(id);
+    Slot& slot = slots_[index];
+    if (slot.keptLoose == kept) return;
+    Unplace(index);
+    slot.keptLoose = kept;
+    Place(index);
+}
 
 void PhysicsWorld::SetTag(ColliderId id, std::string_view tag) {
     Slot& slot = slots_[Checked(id)];
@@ -217,7 +227,10 @@ void PhysicsWorld::Place(std::uint32_t index) {
     slot.reportedUnusable = false;
     const CellRange cells = grid_.RangeOf(shape.WorldBounds());
     slot.placed = true;
-    if (cells.volume() <= settings_.maxCellsPerCollider && !IsStray(cells) && grid_.Insert(index, cells)) {
+    constexpr std::size_t kMostKeptLoose = 16;
+    const bool keptLoose = slot.keptLoose && loose_.size() < kMostKeptLoose;
+    if (!keptLoose && cells.volume() <= settings_.maxCellsPerCollider && !IsStray(cells) &&
+        grid_.Insert(index, cells)) {
         slot.cells = cells;
         return;
     }
@@ -226,7 +239,7 @@ void PhysicsWorld::Place(std::uint32_t index) {
     // boxes where they are now, it fits them again before any goes loose for good.
     // Only a block grown well past the last fresh one is laid out again, so boxes that
     // truly fill it cannot have it laid out on every move.
-    if (cells.volume() <= settings_.maxCellsPerCollider && !relayingOut_ &&
+    if (!keptLoose && cells.volume() <= settings_.maxCellsPerCollider && !relayingOut_ &&
         grid_.cellCount() > 2 * cellsAfterRelayout_) {
         slot.placed = false;
         Relayout();
@@ -284,7 +297,9 @@ void PhysicsWorld::Replace(std::uint32_t index, const BoxShape& shape) {
     Slot& slot = slots_[index];
     const bool staysInCells = slot.placed && slot.looseIndex == kNotLoose && IsUsable(shape) &&
                               grid_.RangeOf(shape.WorldBounds()) == slot.cells;
-    if (staysInCells) {
+    // A box kept loose stays where it is in the list, so queries meet it in the same order.
+    const bool staysLoose = slot.placed && slot.keptLoose && slot.looseIndex != kNotLoose && IsUsable(shape);
+    if (staysInCells || staysLoose) {
         shapes_[index] = shape;
         WriteBody(index);
         return;

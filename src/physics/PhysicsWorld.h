@@ -111,6 +111,10 @@ public:
     void SetHalfExtents(ColliderId id, const engine::Vector3& halfExtents);
     void SetEnabled(ColliderId id, bool enabled);
     bool IsEnabled(ColliderId id) const;
+    // A box that moves through the frame all the time (one hung outside a turning,
+    // rising frame) is cheaper tested by every query than moved through the cells at
+    // every pose; a few are kept so, the rest go to the cells as usual.
+    void SetKeptLoose(ColliderId id, bool kept);
     // Tags are interned for the world's life, so a hit's tag stays readable.
     void SetTag(ColliderId id, std::string_view tag);
     std::string_view GetTag(ColliderId id) const;
@@ -199,6 +203,7 @@ private:
         bool enabled = false;
         bool placed = false;
         bool reportedUnusable = false;
+        bool keptLoose = false;
         std::uint32_t looseIndex = kNotLoose;
         CellRange cells;
         std::string_view tag;

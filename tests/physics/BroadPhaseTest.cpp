@@ -176,6 +176,36 @@ TEST(BroadPhase, ABoxCreepingOutwardCopiesTheBlockRarelyUpToItsLimit) {
     EXPECT_LE(grid.growths(), 16) << "over " << steps << " steps";
 }
 
+// The preview and the hand hang outside the turning tower's frame, so in its space they
+// move every frame: kept loose, they are found wherever they go without the block of
+// cells growing after them or being rewritten at every pose.
+TEST(BroadPhase, ABoxKeptLooseSweepsARingWithoutTouchingTheCells) {
+    PhysicsWorld world;
+    const Vector3 half{0.1f, 0.1f, 0.1f};
+    for (int layer = 0; layer < 40; ++layer)
+        world.AddBox({.center = {0.1f, 0.1f + 0.2f * static_cast<float>(layer), 0.1f}, .halfExtents = half});
+    const ColliderId preview = world.AddBox({.center = {2.8f, 6.0f, 0.0f}, .halfExtents = half});
+    world.SetKeptLoose(preview, true);
+    const std::int64_t cells = world.gridCellCount();
+    EXPECT_EQ(world.looseCount(), 1u);
+    for (int step = 0; step <= 360; step += 3) {
+        const float angle = static_cast<float>(step) * 3.14159265f / 180.0f;
+        const Vector3 place{2.8f * std::cos(angle), 6.0f - 0.01f * static_cast<float>(step), 2.8f * std::sin(angle)};
+        world.SetPose(preview, place, Quaternion::Euler(0, static_cast<float>(step), 0));
+        RaycastHit hit;
+        ASSERT_TRUE(world.Raycast(place + Vector3{0, 1, 0}, Vector3::down(), hit)) << "step " << step;
+        EXPECT_EQ(hit.colliderId, preview) << "step " << step;
+    }
+    EXPECT_EQ(world.gridCellCount(), cells);
+    // Taken into the tower, it goes to the cells and is still found.
+    world.SetPose(preview, {-0.1f, 8.1f, 0.1f}, Quaternion::identity());
+    world.SetKeptLoose(preview, false);
+    EXPECT_EQ(world.looseCount(), 0u);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({-0.1f, 9.0f, 0.1f}, Vector3::down(), hit));
+    EXPECT_EQ(hit.colliderId, preview);
+}
+
 // A box far beside a tower (the preview, seen from the tower's frame) is tested by
 // every query instead of stretching the block of cells over the space between.
 TEST(BroadPhase, AStrayBoxFarFromTheRestIsLeftOutOfTheBlockAndStillFound) {

@@ -157,6 +157,21 @@ TEST_F(ColliderSyncFrameTest, MovesWithinTheFrameAndOutOfItArePushed) {
     }
 }
 
+TEST_F(ColliderSyncFrameTest, CollidersOutsideTheFrameAreKeptLooseAndFoundWhereTheyAre) {
+    const PhysicsWorld& world = Physics::DefaultWorld();
+    EXPECT_EQ(world.looseCount(), 1u) << "the hovering brick";
+    bricks[0]->transform()->SetParent(container->transform(), true);
+    MoveFrame();
+    sync().SyncAll();
+    EXPECT_EQ(world.looseCount(), 2u) << "a brick taken out of the stack";
+    ExpectAllWhereTheirTransformsAre("one brick out");
+    bricks[0]->transform()->SetParent(figure->transform(), true);
+    MoveFrame();
+    sync().SyncAll();
+    EXPECT_EQ(world.looseCount(), 1u) << "the brick back in the stack";
+    ExpectAllWhereTheirTransformsAre("brick back");
+}
+
 TEST_F(ColliderSyncFrameTest, ANewFrameRePosesEveryCollider) {
     GameObject* next = GameObject::Create("next stack", container->transform());
     next->transform()->SetLocalPosition({-0.7f, 0.2f, 0.4f});
