@@ -32,9 +32,11 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
     const engine::Transform* container = manager.container.get();
     if (!container) return tower;
     std::vector<RestingBrick> resting;
+    // One inverse for the whole tower, not one for each brick.
+    const engine::Matrix4x4 toContainer = container->worldToLocalMatrix();
     for (Brick* brick : Brick::bricks()) {
         if (!PartOfTower(*brick, manager)) continue;
-        const engine::Vector3 local = container->InverseTransformPoint(brick->transform()->position());
+        const engine::Vector3 local = toContainer.MultiplyPoint(brick->transform()->position());
         resting.push_back({QuadrantOf(local.x, local.z), local.y});
     }
     if (resting.empty()) return tower;
