@@ -99,7 +99,8 @@ bool ColliderSync::SyncByGroup(std::uint64_t since, bool frameMoved) {
 }
 
 void ColliderSync::SyncGroup(const Group& group, bool frameMoved) {
-    for (BoxCollider* collider : group.colliders) {
+    for (std::uint32_t i = group.begin; i < group.end; ++i) {
+        BoxCollider* collider = grouped_[i];
         if (IsStale(*collider, frameMoved)) Push(*collider);
     }
 }
@@ -107,17 +108,17 @@ void ColliderSync::SyncGroup(const Group& group, bool frameMoved) {
 // Every collider was just synced, so where each was posed is where it hangs now.
 void ColliderSync::Regroup() {
     outside_.clear();
-    std::vector<BoxCollider*> within;
-    within.reserve(colliders_.size());
+    grouped_.clear();
     for (BoxCollider* collider : colliders_) {
-        (collider->syncedWithinFrame_ ? within : outside_).push_back(collider);
+        (collider->syncedWithinFrame_ ? grouped_ : outside_).push_back(collider);
     }
-    std::sort(within.begin(), within.end(),
+    std::sort(grouped_.begin(), grouped_.end(),
               [](const BoxCollider* a, const BoxCollider* b) { return a->syncedTop_ < b->syncedTop_; });
     groups_.clear();
-    for (BoxCollider* collider : within) {
-        if (groups_.empty() || groups_.back().top != collider->syncedTop_) groups_.push_back({collider->syncedTop_, {}});
-        groups_.back().colliders.push_back(collider);
+    for (std::uint32_t i = 0; i < grouped_.size(); ++i) {
+        const engine::Transform* top = grouped_[i]->syncedTop_;
+        if (groups_.empty() || groups_.back().top != top) groups_.push_back({top, i, i});
+        groups_.back().end = i + 1;
     }
     groupsValid_ = true;
     groupsHierarchy_ = engine::Transform::HierarchyChangeCount();

@@ -91,8 +91,11 @@ private:
     // until then.
     struct Group {
         const engine::Transform* top = nullptr;
-        std::vector<BoxCollider*> colliders;
+        // Its colliders in grouped_.
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
     };
+    std::vector<BoxCollider*> grouped_;
     // Sorted by child, so a child named in the frame's record of changes finds its group.
     std::vector<Group> groups_;
     std::vector<BoxCollider*> outside_;
