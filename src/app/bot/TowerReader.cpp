@@ -32,11 +32,13 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
     const engine::Transform* container = manager.container.get();
     if (!container) return tower;
     std::vector<RestingBrick> resting;
-    // One inverse for the whole tower, not one for each brick.
-    const engine::Matrix4x4 toContainer = container->worldToLocalMatrix();
+    // The tower turns and rises every frame: reading each brick through the links up
+    // to the container needs no world pose of any brick.
     for (Brick* brick : Brick::bricks()) {
         if (!PartOfTower(*brick, manager)) continue;
-        const engine::Vector3 local = toContainer.MultiplyPoint(brick->transform()->position());
+        const engine::Transform& t = *brick->transform();
+        const engine::Vector3 local = t.IsChildOf(container) ? t.MatrixWithin(*container).MultiplyPoint(engine::Vector3::zero())
+                                                             : container->InverseTransformPoint(t.position());
         resting.push_back({QuadrantOf(local.x, local.z), local.y});
     }
     if (resting.empty()) return tower;
