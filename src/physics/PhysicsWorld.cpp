@@ -248,6 +248,8 @@ void PhysicsWorld::Place(std::uint32_t index) {
     slot.cells = CellRange{};
     slot.looseIndex = static_cast<std::uint32_t>(loose_.size());
     loose_.push_back(index);
+    looseBounds_.emplace_back();
+    NoteLooseBounds(index);
 }
 
 // A few boxes far from the rest (a preview beside a tower kept in the tower's turning
@@ -266,6 +268,7 @@ void PhysicsWorld::Relayout() {
     relayingOut_ = true;
     grid_.Clear();
     loose_.clear();
+    looseBounds_.clear();
     for (std::uint32_t index = 0; index < slots_.size(); ++index) {
         Slot& slot = slots_[index];
         slot.placed = false;
@@ -284,6 +287,8 @@ void PhysicsWorld::Unplace(std::uint32_t index) {
     if (slot.looseIndex != kNotLoose) {
         const std::uint32_t moved = loose_.back();
         loose_[slot.looseIndex] = moved;
+        looseBounds_[slot.looseIndex] = looseBounds_.back();
+        looseBounds_.pop_back();
         slots_[moved].looseIndex = slot.looseIndex;
         loose_.pop_back();
         slot.looseIndex = kNotLoose;
@@ -302,12 +307,44 @@ void PhysicsWorld::Replace(std::uint32_t index, const BoxShape& shape) {
     if (staysInCells || staysLoose) {
         shapes_[index] = shape;
         WriteBody(index);
+        if (staysLoose) NoteLooseBounds(index);
         return;
     }
     Unplace(index);
     shapes_[index] = shape;
     WriteBody(index);
     Place(index);
+}
+
+void PhysicsWorld::NoteLooseBounds(std::uint32_t index) {
+    // Wider than the box by far more than rounding, so the box test alone decides
+    // every ray that comes near.
+    constexpr float kPad = 1e-3f;
+    Aabb bounds = shapes_[index].WorldBounds();
+    const engine::Vector3 pad{kPad, kPad, kPad};
+    bounds.min = bounds.min - pad;
+    bounds.max = bounds.max + pad;
+    looseBounds_[slots_[index].looseIndex] = bounds;
+}
+
+bool PhysicsWorld::SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance) {
+    const float low[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
+    const float high[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
+    float enter = 0.0f;
+    float exit = maxDistance;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::isinf(inverse[axis])) {
+            if (origin[axis] < low[axis] || origin[axis] > high[axis]) return true;
+            continue;
+        }
+        float a = (low[axis] - origin[axis]) * inverse[axis];
+        float b = (high[axis] - origin[axis]) * inverse[axis];
+        if (a > b) std::swap(a, b);
+        enter = std::max(enter, a);
+        exit = std::min(exit, b);
+        if (enter > exit) return true;
+    }
+    return false;
 }
 
 std::uint32_t PhysicsWorld::NextStamp() {
@@ -470,7 +507,16 @@ int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::V
     query.maxDistance = maxDistance;
     const std::uint32_t stamp = NextStamp();
     HitCollector collector(hits);
-    for (std::uint32_t index : loose_) Test(index, query, collector);
+    if (!loose_.empty()) {
+        const float origin[3] = {query.origin.x, query.origin.y, query.origin.z};
+        const float d[3] = {query.direction.x, query.direction.y, query.direction.z};
+        const float inverse[3] = {d[0] != 0.0f ? 1.0f / d[0] : std::numeric_limits<float>::infinity(),
+                                  d[1] != 0.0f ? 1.0f / d[1] : std::numeric_limits<float>::infinity(),
+                                  d[2] != 0.0f ? 1.0f / d[2] : std::numeric_limits<float>::infinity()};
+        for (std::size_t i = 0; i < loose_.size(); ++i) {
+            if (!SegmentMisses(looseBounds_[i], origin, inverse, maxDistance)) Test(loose_[i], query, collector);
+        }
+    }
     Body* bodies = bodies_.data();
     grid_.Walk(query.origin, query.direction, 0.0f, maxDistance, [&](const UniformGrid::Cell& cell, float tEnter) {
         if (!collector.Accepts(tEnter)) return false;

@@ -242,6 +242,11 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> loose_;
+    // Each loose box's bounds in the frame, grown a little, beside loose_: most rays
+    // pass far from the few loose boxes and are turned away by these alone.
+    std::vector<Aabb> looseBounds_;
+    void NoteLooseBounds(std::uint32_t index);
+    static bool SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance);
     std::deque<std::string> tags_;
     std::uint32_t stamp_ = 0;
     bool relayingOut_ = false;

@@ -95,6 +95,19 @@ TEST(BroadPhase, FindsWhatTestingEveryBoxFinds) {
     scene.ExpectSameAsBruteForce(400, 64);
 }
 
+TEST(BroadPhase, BoxesKeptLooseAndMovedAreFoundAsTestingEveryBoxFinds) {
+    Scene scene(200);
+    for (size_t i = 0; i < 20; ++i) scene.world.SetKeptLoose(scene.boxes[i].id, true);
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < 20; ++i) {
+            Box& box = scene.boxes[i];
+            box = scene.RandomPose(box);
+            scene.world.SetPose(box.id, box.center, box.rotation);
+        }
+        scene.ExpectSameAsBruteForce(300, 64);
+    }
+}
+
 TEST(BroadPhase, ASmallBufferKeepsWhatTestingEveryBoxRanksNearest) {
     Scene scene(300);
     scene.ExpectSameAsBruteForce(400, 2);
