@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "engine/Transform.h"
@@ -15,6 +17,31 @@ constexpr float LOSS_MARGIN = 0.3f;
 constexpr float LEVEL_TOLERANCE = 0.01f;
 constexpr float LAYER_RAY_LENGTH = 1.0f;
 constexpr float LAYER_STEP = 0.1f;
+// Farther than any brick's collider reaches from its centre, however it is turned.
+constexpr float BRICK_REACH = 0.3f;
+
+struct HeightSpan {
+    float low = 0.0f;
+    float high = 0.0f;
+};
+
+// Only a brick on screen can be a candidate, so a height that no visible brick's box
+// can reach finds none whatever its rays hit: heights outside this span do nothing.
+std::optional<HeightSpan> VisibleBrickHeights() {
+    std::optional<HeightSpan> span;
+    for (Brick* brick : Brick::bricks()) {
+        if (!brick || !brick->alive() || !brick->visible()) continue;
+        const float y = brick->transform()->position().y;
+        if (!span) span = HeightSpan{y, y};
+        span->low = std::min(span->low, y);
+        span->high = std::max(span->high, y);
+    }
+    if (span) {
+        span->low -= BRICK_REACH;
+        span->high += BRICK_REACH;
+    }
+    return span;
+}
 
 Brick* BrickOf(const physics::RaycastHit& hit) {
     auto* object = static_cast<engine::GameObject*>(hit.userData);
@@ -106,9 +133,14 @@ bool GameplayManager::CheckLayers() {
 
     bool recheck = false;
     std::array<Brick*, 4> candidates{};
-    for (int step = 0;; ++step) {
+    const std::optional<HeightSpan> visible = VisibleBrickHeights();
+    if (!visible) return false;
+    // The heights are counted from the floor as they always are, so each is the same float.
+    const int firstStep = std::max(0, static_cast<int>(std::floor((visible->low - floorY) / LAYER_STEP)) - 1);
+    for (int step = firstStep;; ++step) {
         const float h = floorY + static_cast<float>(step) * LAYER_STEP;
-        if (h >= spawnY) break;
+        if (h >= spawnY || h > visible->high) break;
+        if (h < visible->low) continue;
         size_t count = 0;
         bool missed = false;
         for (size_t d = 0; d < directions.size() && !missed; ++d) {

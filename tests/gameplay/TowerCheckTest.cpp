@@ -1,4 +1,5 @@
 #include "GameplayManagerWorld.h"
+#include "physics/Physics.h"
 
 namespace {
 
@@ -62,6 +63,22 @@ INSTANTIATE_TEST_SUITE_P(Layers, TowerCheckTest,
                                            LayerCase{"outOfView", Disturbance::OutOfView, false},
                                            LayerCase{"borderOutOfScreen", Disturbance::BorderOutOfScreen, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Only bricks on screen can be cleared, so the check casts its rays only at the
+// heights such bricks reach, however far the floor lies below them.
+TEST_F(TowerCheckTest, RaysAreCastOnlyWhereBricksOnScreenReach) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(3));
+    engine::Handle<Figure> cleared = layer[0];
+    Settle();
+    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+    manager->CheckTower();
+    Step(1);
+    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    // Heights within a brick's reach of the layer: about seven, four rays at most each.
+    EXPECT_LE(rays, 28u) << "heights from the floor up to the spawn line were all cast";
+    RunSeconds(0.4, kStep);
+    EXPECT_FALSE(cleared) << "the layer on screen is still cleared";
+}
 
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
