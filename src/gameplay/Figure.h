@@ -147,6 +147,8 @@ private:
         bool asleep = false;
         std::uint64_t epoch = 0;
         LocalPose pose;
+        // The transform's own stamp then: while it holds, so does the pose.
+        std::uint64_t poseStamp = 0;
         std::optional<engine::Vector3> target;
         engine::Vector3 gravity;
         engine::Vector3 parentScale;

@@ -416,6 +416,7 @@ void Figure::TrySleep() {
     rest_.epoch = book.epoch;
     book.sleptInEpoch = book.epoch;
     rest_.pose = LocalPoseOf(*transform());
+    rest_.poseStamp = transform()->ownStamp();
     rest_.target = localPositionTarget;
     rest_.gravity = physics::Physics::gravity;
     rest_.parentScale = parent ? parent->lossyScale() : engine::Vector3::one();
@@ -429,7 +430,7 @@ bool Figure::StillAsleep() const {
     if (waitForDrop_ || isKinematic || !(velocity == engine::Vector3::zero()) || fromHand != rest_.fromHand)
         return false;
     if (!(localPositionTarget == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;
-    if (!(LocalPoseOf(*transform()) == rest_.pose)) return false;
+    if (transform()->ownStamp() != rest_.poseStamp && !(LocalPoseOf(*transform()) == rest_.pose)) return false;
     if (!parent) return true;
     RestBook::ParentPose& known = Book().parentPose;
     const std::uint64_t stamp = parent->worldStamp();
