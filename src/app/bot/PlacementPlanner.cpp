@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <map>
 
 #include "engine/math/Mathf.h"
 
@@ -58,9 +57,13 @@ Placement EvaluateDrop(const TowerShape& tower, const std::vector<ColumnCell>& c
         const int lowest = lowestPlaced[static_cast<size_t>(q)];
         if (lowest >= 0) placement.holes += lowest - heights[static_cast<size_t>(q)];
     }
-    std::map<int, bool> touched;
-    for (const ColumnCell& cell : cells) touched[base + cell.level] = true;
-    for (const auto& [level, unused] : touched) {
+    // Each layer the figure reaches, once.
+    std::vector<int> touched;
+    touched.reserve(cells.size());
+    for (const ColumnCell& cell : cells) {
+        if (std::find(touched.begin(), touched.end(), base + cell.level) == touched.end()) touched.push_back(base + cell.level);
+    }
+    for (const int level : touched) {
         const int mask = layers[static_cast<size_t>(level)];
         if (mask == kFullLayer) {
             ++placement.clearedLayers;

@@ -32,13 +32,24 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
     const engine::Transform* container = manager.container.get();
     if (!container) return tower;
     std::vector<RestingBrick> resting;
+    resting.reserve(Brick::bricks().size());
     // The tower turns and rises every frame: reading each brick through the links up
-    // to the container needs no world pose of any brick.
+    // to the container needs no world pose of any brick. A figure's bricks come one
+    // after another, so its own place in the container is taken once for them all.
+    const engine::Transform* holder = nullptr;
+    bool holderInContainer = false;
+    engine::Matrix4x4 holderWithin;
     for (Brick* brick : Brick::bricks()) {
         if (!PartOfTower(*brick, manager)) continue;
         const engine::Transform& t = *brick->transform();
-        const engine::Vector3 local = t.IsChildOf(container) ? t.MatrixWithin(*container).MultiplyPoint(engine::Vector3::zero())
-                                                             : container->InverseTransformPoint(t.position());
+        if (t.parent() != holder) {
+            holder = t.parent();
+            holderInContainer = holder != nullptr && (holder == container || holder->IsChildOf(container));
+            if (holderInContainer) holderWithin = holder->MatrixWithin(*container);
+        }
+        const engine::Vector3 local = holderInContainer
+                                          ? (holderWithin * t.localMatrix()).MultiplyPoint(engine::Vector3::zero())
+                                          : container->InverseTransformPoint(t.position());
         resting.push_back({QuadrantOf(local.x, local.z), local.y});
     }
     if (resting.empty()) return tower;
