@@ -139,6 +139,42 @@ bool InShape(const IconShape& s, Vector2 p) {
     return false;
 }
 
+// A box around the shape in unit lengths: most samples of a picture lie outside most
+// of its shapes and are turned away by four comparisons.
+struct ShapeBounds {
+    const IconShape* shape;
+    Vector2 min;
+    Vector2 max;
+    bool Holds(Vector2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+ShapeBounds BoundsOf(const IconShape& s) {
+    // Wider than the shape by far more than rounding, so InShape alone decides every sample near it.
+    constexpr float kPad = 1e-3f;
+    Vector2 lo, hi;
+    switch (s.kind) {
+        case IconShape::Kind::Box:
+            lo = {s.box.x, s.box.y};
+            hi = {s.box.x + s.box.width, s.box.y + s.box.height};
+            break;
+        case IconShape::Kind::Disc:
+        case IconShape::Kind::Ring:
+            lo = {s.center.x - s.radius, s.center.y - s.radius};
+            hi = {s.center.x + s.radius, s.center.y + s.radius};
+            break;
+        case IconShape::Kind::Polygon:
+            lo = {1e30f, 1e30f};
+            hi = {-1e30f, -1e30f};
+            for (const Vector2& q : s.points) {
+                lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+                hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+            }
+            if (s.points.empty()) hi = lo = {0, 0};
+            break;
+    }
+    return {&s, {lo.x - kPad, lo.y - kPad}, {hi.x + kPad, hi.y + kPad}};
+}
+
 }  // namespace
 
 void Add(render::DrawList2D& list, Icon icon, const render::Rect& rect, const Color& color) {
@@ -158,6 +194,14 @@ bool Covers(Icon icon, Vector2 unitPoint) {
 render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
     int size = std::clamp(sizePixels, 1, 1024);
     constexpr int kSamples = 4;
+    std::vector<ShapeBounds> shapes;
+    for (const IconShape& shape : Shapes(icon)) shapes.push_back(BoundsOf(shape));
+    auto covers = [&shapes](Vector2 p) {
+        for (const ShapeBounds& bounds : shapes) {
+            if (bounds.Holds(p) && InShape(*bounds.shape, p)) return true;
+        }
+        return false;
+    };
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
@@ -165,7 +209,7 @@ render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     Vector2 unit{(x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size};
-                    hits += Covers(icon, unit) ? 1 : 0;
+                    hits += covers(unit) ? 1 : 0;
                 }
             }
             float coverage = static_cast<float>(hits) / (kSamples * kSamples);
