@@ -181,5 +181,41 @@ TEST_F(SafeAreaTest, FitsTheDeviceSafeAreaAtAnyCanvasScale) {
     }
 }
 
+// A refit that finds what it read and wrote last time unchanged may skip the work;
+// every change of those must still be refitted, the same frame it happens.
+TEST_F(SafeAreaTest, RefitsAfterEveryChangeOfWhatItFitsAgainst) {
+    ui->SetScreenSize(1080, 1920);
+    RectTransform* holder = CreateUIObject("holder", root);
+    holder->Stretch();
+    RectTransform* area = CreateUIObject("safe", holder);
+    auto* safeArea = area->gameObject()->AddComponent<SafeArea>();
+    const render::Rect notch{0, 100, 1080, 1700};
+    ui->SetSafeArea(notch);
+    Tick();
+    ExpectRect(area->screenRect(), notch, "fitted");
+    EXPECT_FALSE(safeArea->Apply()) << "nothing changed";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        render::Rect expected;
+    } steps[] = {
+        {"its rect written by hand", [&] { area->sizeDelta = {-200, 0}; }, notch},
+        {"its anchors written by hand", [&] { area->SetAnchors({0, 0}, {0.5f, 0.5f}); }, notch},
+        {"the holder moves", [&] { holder->anchoredPosition = {50, 0}; }, notch},
+        {"the holder is scaled", [&] { holder->transform()->SetLocalScale({0.5f, 0.5f, 1}); }, notch},
+        {"the holder is back", [&] { holder->transform()->SetLocalScale({1, 1, 1}); holder->anchoredPosition = {}; },
+         notch},
+        {"the inset goes", [&] { ui->SetSafeArea(std::nullopt); }, {0, 0, 1080, 1920}},
+        {"the inset comes back", [&] { ui->SetSafeArea(notch); }, notch},
+        {"the screen turns", [&] { ui->SetScreenSize(1920, 1080); ui->SetSafeArea(render::Rect{80, 0, 1760, 1080}); },
+         {80, 0, 1760, 1080}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Tick();
+        ExpectRect(area->screenRect(), step.expected, step.what);
+    }
+}
+
 }  // namespace
 }  // namespace uikit
