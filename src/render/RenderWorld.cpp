@@ -160,6 +160,8 @@ void RenderWorld::SetLayer(RendererId id, int layer) {
 void RenderWorld::Follow(RendererId follower, RendererId leader, const engine::Matrix4x4& offset) {
     Slot* slot = Find(follower);
     if (!slot) return;
+    // A leader waking in its old slot links its followers again: they already follow it.
+    if (slot->following && Find(leader) && slot->leader == leader.index && SameOffset(*slot, offset)) return;
     Unlink(follower.index);
     if (Listed(*slot)) RemoveLeader(follower.index);
     slot->following = true;
@@ -188,6 +190,10 @@ void RenderWorld::Unlink(uint32_t follower) {
     if (slot.leader == UINT32_MAX) return;
     std::erase(slots_[slot.leader].followers, follower);
     slot.leader = UINT32_MAX;
+}
+
+bool RenderWorld::SameOffset(const Slot& slot, const engine::Matrix4x4& offset) {
+    return slot.offsetIsIdentity ? offset.IsIdentity() : offset.m == slot.offset.m;
 }
 
 bool RenderWorld::Listed(const Slot& slot) { return !slot.following && slot.enabled; }

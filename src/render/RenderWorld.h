@@ -162,6 +162,7 @@ private:
     void Unlink(uint32_t follower);
     // In its leader list: drawn at its own matrix and enabled.
     static bool Listed(const Slot& slot);
+    static bool SameOffset(const Slot& slot, const engine::Matrix4x4& offset);
     std::vector<uint32_t>& LeaderList(const Slot& slot);
     void AddLeader(uint32_t index);
     void RemoveLeader(uint32_t index);

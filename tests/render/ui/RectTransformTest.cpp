@@ -149,6 +149,31 @@ TEST(CanvasScaleTest, BlendsWidthAndHeightInLogSpace) {
     }
 }
 
+class CanvasFactorTest : public UIFixture {};
+
+// The factor is kept between asks; each of its inputs changing must still change it.
+TEST_F(CanvasFactorTest, FollowsEveryInputItIsKeptFor) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float expected;
+    } steps[] = {
+        {"the reference screen", [] {}, 1.0f},
+        {"a screen twice as large", [&] { ui->SetScreenSize(2160, 3840); }, 2.0f},
+        {"a reference twice as large", [&] { canvas->referenceResolution = {2160, 3840}; }, 1.0f},
+        {"twice as wide, matched on width", [&] { ui->SetScreenSize(4320, 3840); canvas->matchWidthOrHeight = 0; }, 2.0f},
+        {"matched on height", [&] { canvas->matchWidthOrHeight = 1; }, 1.0f},
+        {"a constant factor", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; canvas->constantScaleFactor = 3; }, 3.0f},
+        {"scaled with the screen again", [&] { canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize; }, 1.0f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_NEAR(canvas->scaleFactor(), step.expected, 1e-4f) << step.what;
+        EXPECT_NEAR(root->rect().width, ui->screenSize().x / step.expected, 0.01f)
+            << step.what << ": the root fills the screen";
+    }
+}
+
 class SafeAreaTest : public UIFixture {};
 
 TEST_F(SafeAreaTest, FitsTheDeviceSafeAreaAtAnyCanvasScale) {
