@@ -115,7 +115,7 @@ public:
         for (int f = 0; f < figures; ++f) {
             AddFigure(stack_, {(f % 2) * 0.2f - 0.1f, (f / 4) * 0.2f, ((f / 2) % 2) * 0.2f - 0.1f}, 90.0f * (f % 4));
         }
-        AddFigure(container_, {0, (figures / 4) * 0.2f + 1.0f, 0}, 0);
+        hovering_ = AddFigure(container_, {0, (figures / 4) * 0.2f + 1.0f, 0}, 0);
         if (announced) engine::ReferenceFrame::Announce(*stack_);
         engine_.Tick(1.0 / 60.0);
     }
@@ -135,12 +135,19 @@ public:
         top->SetLocalPosition({top->localPosition().x, y, top->localPosition().z});
     }
     void Render() { system_->OnRender(); }
+    // The hovering figure's brick visuals go back to a pool and come out again
+    // elsewhere, as pooled visuals do between games.
+    void SleepAndWakeHovering(float x) {
+        for (int b = 0; b < hovering_->childCount(); ++b) hovering_->GetChild(b)->GetChild(0)->gameObject()->SetActive(false);
+        hovering_->SetLocalPosition({x, hovering_->localPosition().y, 0});
+        for (int b = 0; b < hovering_->childCount(); ++b) hovering_->GetChild(b)->GetChild(0)->gameObject()->SetActive(true);
+    }
     const render::FrameStats& lastFrame() { return system_->renderer().lastFrame(); }
     size_t renderers() { return system_->world().rendererCount(); }
     uint64_t matrixWrites() { return system_->world().matrixWrites(); }
 
 private:
-    void AddFigure(engine::Transform* parent, const Vector3& at, float turn) {
+    engine::Transform* AddFigure(engine::Transform* parent, const Vector3& at, float turn) {
         engine::Transform* figure = engine::GameObject::Create("Figure", parent)->transform();
         figure->SetLocalPositionAndRotation(at, Quaternion::Euler(0, turn, 0));
         for (int b = 0; b < 4; ++b) {
@@ -155,6 +162,7 @@ private:
                     ->FollowPoseOf(body);
             }
         }
+        return figure;
     }
 
     engine::Engine engine_;
@@ -165,6 +173,7 @@ private:
     engine::Transform* container_ = nullptr;
     engine::Transform* stack_ = nullptr;
     engine::Transform* other_ = nullptr;
+    engine::Transform* hovering_ = nullptr;
 };
 
 // One frame's render work for a tower turning 10 degrees a second and rising, at 60
@@ -225,6 +234,20 @@ BENCHMARK(BM_SceneTowerStill)
     ->ArgNames({"figures", "framed"})
     ->ArgsProduct({{50, 200}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+
+// Four brick visuals (a cube and 29 followers each) put to sleep, moved and woken, and
+// the frame drawn. Argument: figures in the stack.
+void BM_SceneVisualsSleepAndWake(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)), true);
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 1 ? -1 : x + 0.01f;
+        tower.SleepAndWakeHovering(x);
+        tower.Render();
+    }
+    state.counters["renderers"] = static_cast<double>(tower.renderers());
+}
+BENCHMARK(BM_SceneVisualsSleepAndWake)->ArgNames({"figures"})->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

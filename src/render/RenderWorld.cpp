@@ -14,6 +14,11 @@ PipelineKey KeyOf(const Material& material) {
 
 }  // namespace
 
+uint64_t RenderWorld::NextSerial() {
+    static uint64_t made = 0;
+    return ++made;
+}
+
 RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     assert(mesh && "a renderer needs a mesh");
     assert(material && "a renderer needs a material");
@@ -55,7 +60,7 @@ void RenderWorld::Destroy(RendererId id) {
     Slot* slot = Find(id);
     if (!slot) return;
     Unlink(id.index);
-    if (!slot->following) RemoveLeader(id.index);
+    if (Listed(*slot)) RemoveLeader(id.index);
     if (slot->group != UINT32_MAX) --groups_[slot->group].named;
     slot->group = UINT32_MAX;
     // Followers keep following a leader that is gone: they hide until given another.
@@ -130,10 +135,18 @@ void RenderWorld::SetMesh(RendererId id, MeshPtr mesh) {
     MarkDirty(id.index);
 }
 
+// A disabled renderer leaves the leader lists, so a moving frame never tests it, and is
+// hidden at once with its followers, as a destroyed one would be.
 void RenderWorld::SetEnabled(RendererId id, bool enabled) {
     Slot* slot = Find(id);
     if (!slot || slot->enabled == enabled) return;
+    if (Listed(*slot)) RemoveLeader(id.index);
     slot->enabled = enabled;
+    if (Listed(*slot)) AddLeader(id.index);
+    if (!enabled) {
+        SetVisible(*slot, false, false);
+        for (uint32_t index : slot->followers) SetVisible(slots_[index], false, false);
+    }
     MarkDirty(id.index);
 }
 
@@ -147,8 +160,10 @@ void RenderWorld::SetLayer(RendererId id, int layer) {
 void RenderWorld::Follow(RendererId follower, RendererId leader, const engine::Matrix4x4& offset) {
     Slot* slot = Find(follower);
     if (!slot) return;
+    // A leader waking in its old slot links its followers again: they already follow it.
+    if (slot->following && Find(leader) && slot->leader == leader.index && SameOffset(*slot, offset)) return;
     Unlink(follower.index);
-    if (!slot->following) RemoveLeader(follower.index);
+    if (Listed(*slot)) RemoveLeader(follower.index);
     slot->following = true;
     slot->offsetIsIdentity = offset.IsIdentity();
     if (!slot->offsetIsIdentity) slot->offset = offset;
@@ -166,7 +181,7 @@ void RenderWorld::StopFollowing(RendererId follower) {
     if (!slot || !slot->following) return;
     Unlink(follower.index);
     slot->following = false;
-    AddLeader(follower.index);
+    if (Listed(*slot)) AddLeader(follower.index);
     MarkDirty(follower.index);
 }
 
@@ -176,6 +191,12 @@ void RenderWorld::Unlink(uint32_t follower) {
     std::erase(slots_[slot.leader].followers, follower);
     slot.leader = UINT32_MAX;
 }
+
+bool RenderWorld::SameOffset(const Slot& slot, const engine::Matrix4x4& offset) {
+    return slot.offsetIsIdentity ? offset.IsIdentity() : offset.m == slot.offset.m;
+}
+
+bool RenderWorld::Listed(const Slot& slot) { return !slot.following && slot.enabled; }
 
 std::vector<uint32_t>& RenderWorld::LeaderList(const Slot& slot) {
     return slot.group == UINT32_MAX ? leaders_ : groups_[slot.group].leaders;

@@ -102,6 +102,10 @@ public:
     // SetMatrix calls on live renderers so far: what keeping renderers in a frame saves.
     uint64_t matrixWrites() const { return matrixWrites_; }
 
+    // Unique to this world among all made in the process, so a handle kept for later
+    // can tell its world from one made since at the same address.
+    uint64_t serial() const { return serial_; }
+
     Lighting lighting;
 
 private:
@@ -122,7 +126,7 @@ private:
         bool following = false;
         bool offsetIsIdentity = true;
         uint32_t leader = UINT32_MAX;  // slot index while following a live leader
-        uint32_t indexInLeaders = UINT32_MAX;  // place in its leader list while alive and not following
+        uint32_t indexInLeaders = UINT32_MAX;  // place in its leader list while alive, enabled and not following
         uint32_t group = UINT32_MAX;
         engine::Matrix4x4 offset;
         std::vector<uint32_t> followers;
@@ -156,6 +160,9 @@ private:
     void UpdateFollowers(const Slot& leader, const Camera& camera, bool moved);
     void CountVisible(RenderBatch& batch, int change);
     void Unlink(uint32_t follower);
+    // In its leader list: drawn at its own matrix and enabled.
+    static bool Listed(const Slot& slot);
+    static bool SameOffset(const Slot& slot, const engine::Matrix4x4& offset);
     std::vector<uint32_t>& LeaderList(const Slot& slot);
     void AddLeader(uint32_t index);
     void RemoveLeader(uint32_t index);
@@ -180,7 +187,7 @@ private:
     std::vector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;
-    // Live slots drawn at their own matrix and in no group, so a moving frame tests them
+    // Live enabled slots drawn at their own matrix and in no group, so a moving frame tests them
     // without a walk over every follower's slot; grouped ones are listed in their group.
     std::vector<uint32_t> leaders_;
     std::vector<Group> groups_;
@@ -198,6 +205,8 @@ private:
     bool frameIsWorld_ = true;
     bool frameMoved_ = false;  // since the last Prepare
     uint64_t matrixWrites_ = 0;
+    uint64_t serial_ = NextSerial();
+    static uint64_t NextSerial();
     uint64_t colourChangesSeen_ = 0;
     // The volume of the last Prepare, and how far the frame has moved in the camera's
     // frame in all (a bound, as in FrameMotion), so groups far from the view's edges

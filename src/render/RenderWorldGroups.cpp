@@ -36,11 +36,11 @@ void RenderWorld::SetGroup(RendererId id, GroupId group) {
     if (!slot || slot->group == group.index) return;
     assert((!group.valid() || (group.index < groups_.size() && groups_[group.index].alive)) &&
            "a renderer can only join a live group");
-    if (!slot->following) RemoveLeader(id.index);
+    if (Listed(*slot)) RemoveLeader(id.index);
     if (slot->group != UINT32_MAX) --groups_[slot->group].named;
     slot->group = group.index;
     if (group.valid()) ++groups_[group.index].named;
-    if (!slot->following) AddLeader(id.index);
+    if (Listed(*slot)) AddLeader(id.index);
 }
 
 void RenderWorld::Unsettle(uint32_t index) {

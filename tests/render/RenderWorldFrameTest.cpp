@@ -125,5 +125,38 @@ TEST_F(RenderWorldFrameTest, LeadersComingAndGoingAreEachTestedOnceAsTheFrameMov
     EXPECT_TRUE(world.IsVisible(follower));
 }
 
+// A disabled renderer (a pooled visual asleep) costs a moving frame nothing, and comes
+// back tested at the frame's new place, its followers with it.
+TEST_F(RenderWorldFrameTest, DisabledLeadersSitOutTheMovingFrameAndRejoinWhereItIsNow) {
+    auto moveFrame = [this](float y) {
+        world.SetFrame(Matrix4x4::TRS({0, y, 0}, Quaternion::identity(), Vector3::one()));
+        world.Prepare(camera, PrepareFor::Counting);
+        return world.lastPrepare().renderersCulled;
+    };
+    world.Prepare(camera, PrepareFor::Counting);
+    world.SetEnabled(near, false);
+    EXPECT_FALSE(world.IsVisible(near)) << "hidden at once";
+    EXPECT_FALSE(world.IsVisible(follower)) << "with its follower";
+    world.Prepare(camera, PrepareFor::Counting);
+    EXPECT_EQ(moveFrame(0.5f), 1u) << "far alone";
+    EXPECT_FALSE(world.IsVisible(follower));
+
+    world.SetEnabled(near, true);
+    EXPECT_EQ(moveFrame(20), 2u);
+    EXPECT_FALSE(world.IsVisible(near)) << "the frame took it out of view while it slept";
+    EXPECT_EQ(moveFrame(0), 2u);
+    EXPECT_TRUE(world.IsVisible(near));
+    EXPECT_TRUE(world.IsVisible(follower));
+
+    world.SetEnabled(near, false);
+    world.StopFollowing(follower);
+    world.Follow(follower, near, At({0, 0.5f, 0}));
+    world.Destroy(near);
+    EXPECT_EQ(moveFrame(0.25f), 1u) << "a disabled leader destroyed leaves no listed slot behind";
+    world.SetEnabled(far, false);
+    world.SetEnabled(far, false);
+    EXPECT_EQ(moveFrame(0.5f), 0u);
+}
+
 }  // namespace
 }  // namespace render

@@ -93,14 +93,17 @@ void MeshRenderer::OnEnable() {
     Attach();
 }
 
+// A pooled visual sleeps and wakes often: its slot stays in the world, hidden, so
+// waking takes it back instead of building a new one.
 void MeshRenderer::OnDisable() {
     registered_ = false;
-    Detach();
+    Park();
 }
 
 void MeshRenderer::OnDestroy() {
     registered_ = false;
     Detach();
+    ReleaseParked();
     if (MeshRenderer* leader = leader_.get()) std::erase(leader->followers_, this);
     leader_.Reset();
     const std::vector<MeshRenderer*> followers = std::move(followers_);
@@ -110,9 +113,12 @@ void MeshRenderer::OnDestroy() {
 
 void MeshRenderer::Attach() {
     auto* system = RenderSystem::Current();
-    if (!system || id_.valid() || !mesh_ || !material_) return;
+    if (!system || id_.valid() || !mesh_ || !material_) {
+        if (!id_.valid()) ReleaseParked();
+        return;
+    }
     RenderWorld& world = system->world();
-    id_ = world.CreateRenderer(mesh_, material_);
+    if (!Unpark(world)) id_ = world.CreateRenderer(mesh_, material_);
     world.SetLayer(id_, layer_);
     if (leader_.get()) {
         LinkToLeader(world);
@@ -133,6 +139,36 @@ void MeshRenderer::Detach() {
     // The world hides this renderer's followers until it is back.
     system->world().Destroy(id_);
     id_ = {};
+}
+
+void MeshRenderer::Park() {
+    auto* system = RenderSystem::Current();
+    if (!system || !id_.valid()) return;
+    system->Unregister(*this);
+    // The world hides this renderer's followers until it is back.
+    system->world().SetEnabled(id_, false);
+    parked_ = Parked{id_, system->world().serial()};
+    id_ = {};
+}
+
+bool MeshRenderer::Unpark(RenderWorld& world) {
+    const Parked parked = parked_;
+    parked_ = {};
+    // A slot of another world, or one that world has since dropped, is not ours.
+    if (parked.world != world.serial() || !world.IsAlive(parked.id)) return false;
+    id_ = parked.id;
+    world.SetMesh(id_, mesh_);
+    world.SetMaterial(id_, material_);
+    world.SetEnabled(id_, true);
+    if (!leader_.get()) world.StopFollowing(id_);
+    return true;
+}
+
+void MeshRenderer::ReleaseParked() {
+    const Parked parked = parked_;
+    parked_ = {};
+    auto* system = RenderSystem::Current();
+    if (system && parked.world == system->world().serial()) system->world().Destroy(parked.id);
 }
 
 void MeshRenderer::LinkToLeader(RenderWorld& world) {

@@ -56,6 +56,10 @@ private:
 
     void Attach();
     void Detach();
+    void Park();
+    // Takes the parked slot back when it is still this world's; false when there is none.
+    bool Unpark(RenderWorld& world);
+    void ReleaseParked();
     void PushPose(RenderWorld& world, const PoseFrame& frame);
     // now: the transforms' change count at this moment.
     void PushPose(RenderWorld& world, uint64_t now, const PoseFrame& frame);
@@ -68,6 +72,12 @@ private:
     MeshPtr mesh_;
     MaterialPtr material_;
     RendererId id_;
+    // The hidden slot kept while disabled, and the serial of the world it is in.
+    struct Parked {
+        RendererId id;
+        uint64_t world = 0;
+    };
+    Parked parked_;
     int layer_ = 0;
     // The change count when the pushed matrix was last known to be this renderer's pose
     // (in the world or the frame), and the transform it was read from then (compared,

@@ -39,7 +39,14 @@ float Canvas::ScaleFactorFor(engine::Vector2 screen, engine::Vector2 reference, 
 
 float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return std::max(constantScaleFactor, 1e-4f);
-    return ScaleFactorFor(ScreenSize(), referenceResolution, matchWidthOrHeight);
+    const engine::Vector2 screen = ScreenSize();
+    ScaleMemo& memo = scaleMemo_;
+    if (!memo.known || !(memo.screen == screen) || !(memo.reference == referenceResolution) ||
+        memo.match != matchWidthOrHeight) {
+        memo = {screen, referenceResolution, matchWidthOrHeight,
+                ScaleFactorFor(screen, referenceResolution, matchWidthOrHeight), true};
+    }
+    return memo.factor;
 }
 
 }  // namespace uikit

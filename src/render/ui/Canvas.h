@@ -32,6 +32,18 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    // Every rect of the tree asks for the factor, several times a frame, and it changes
+    // only with its inputs: the last ones and what they gave.
+    struct ScaleMemo {
+        engine::Vector2 screen;
+        engine::Vector2 reference;
+        float match = 0;
+        float factor = 0;
+        bool known = false;
+    };
+    mutable ScaleMemo scaleMemo_;
 };
 
 }  // namespace uikit

@@ -40,6 +40,18 @@ bool Reaches(const GameObject& root, const GameObject& object) {
     return false;
 }
 
+// Which root a walk that enters active objects only reaches the object from, as Reaches
+// answers for one; roots.size() for none. Roots lie under no other, so the nearest is it.
+size_t ReachingRoot(const std::vector<const GameObject*>& roots, const GameObject& object) {
+    for (const engine::Transform* t = object.transform(); t; t = t->parent()) {
+        const GameObject* step = t->gameObject();
+        if (!step->activeSelf()) return roots.size();
+        for (size_t i = 0; i < roots.size(); ++i)
+            if (roots[i] == step) return i;
+    }
+    return roots.size();
+}
+
 bool ParentsFirst(const LayoutNode& a, const LayoutNode& b) { return TreeOrder::ParentsFirst(a.object, b.object); }
 bool ChildrenFirst(const LayoutNode& a, const LayoutNode& b) { return TreeOrder::ChildrenFirst(a.object, b.object); }
 
@@ -65,6 +77,18 @@ void MergeSameObject(std::vector<LayoutNode>& nodes) {
     nodes.resize(kept);
 }
 
+// Tree order, parents first and children first, the entries of one object merged.
+void Arrange(LayoutOrder& order) {
+    if (order.parentsFirst.size() > 1) {
+        std::sort(order.parentsFirst.begin(), order.parentsFirst.end(), ParentsFirst);
+        MergeSameObject(order.parentsFirst);
+    }
+    order.childrenFirst = order.parentsFirst;
+    if (order.childrenFirst.size() > 1) {
+        std::sort(order.childrenFirst.begin(), order.childrenFirst.end(), ChildrenFirst);
+    }
+}
+
 }  // namespace
 
 void Add(SafeArea& safeArea) { Registry().push_back({&safeArea, &safeArea, nullptr}); }
@@ -83,14 +107,20 @@ void OrderUnder(const GameObject& root, LayoutOrder& order) {
         assert(object && "a layout component is laid out only once it is attached to an object");
         if (Reaches(root, *object)) order.parentsFirst.push_back({object, entry.safeArea, entry.layoutGroup});
     }
-    if (order.parentsFirst.size() > 1) {
-        std::sort(order.parentsFirst.begin(), order.parentsFirst.end(), ParentsFirst);
-        MergeSameObject(order.parentsFirst);
+    Arrange(order);
+}
+
+void OrderUnderEach(const std::vector<const GameObject*>& roots, std::vector<LayoutOrder>& orders) {
+    orders.resize(roots.size());
+    for (LayoutOrder& order : orders) order.parentsFirst.clear();
+    for (const Entry& entry : Registry()) {
+        if (!entry.component->alive()) continue;
+        GameObject* object = entry.component->gameObject();
+        assert(object && "a layout component is laid out only once it is attached to an object");
+        const size_t root = ReachingRoot(roots, *object);
+        if (root < roots.size()) orders[root].parentsFirst.push_back({object, entry.safeArea, entry.layoutGroup});
     }
-    order.childrenFirst = order.parentsFirst;
-    if (order.childrenFirst.size() > 1) {
-        std::sort(order.childrenFirst.begin(), order.childrenFirst.end(), ChildrenFirst);
-    }
+    for (LayoutOrder& order : orders) Arrange(order);
 }
 
 }  // namespace uikit::LayoutRegistry

@@ -42,6 +42,9 @@ size_t Count();
 // before their children, or every child before its parent; siblings in sibling order.
 // Fills order in place, so a caller that keeps it allocates nothing from frame to frame.
 void OrderUnder(const engine::GameObject& root, LayoutOrder& order);
+// The same for several roots at once, none under another, with one look over the
+// listed components: orders[i] for roots[i].
+void OrderUnderEach(const std::vector<const engine::GameObject*>& roots, std::vector<LayoutOrder>& orders);
 
 }  // namespace LayoutRegistry
 }  // namespace uikit

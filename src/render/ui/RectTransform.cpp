@@ -23,6 +23,17 @@ void RectTransform::Place(Vector2 anchor, Vector2 size, Vector2 position) {
     anchoredPosition = position;
 }
 
+namespace {
+
+// Nearly every element is unrotated, and an unrotated one has no angle worth the
+// trigonometry of reading it: z comes out as zero from that decomposition too.
+float ZDegrees(const engine::Quaternion& rotation) {
+    if (rotation.x == 0.0f && rotation.y == 0.0f && rotation.z == 0.0f && rotation.w > 0.0f) return 0.0f;
+    return rotation.eulerAngles().z;
+}
+
+}  // namespace
+
 RectTransform* RectTransform::parentRectTransform() const {
     engine::Transform* parent = transform()->parent();
     return parent ? parent->gameObject()->GetComponent<RectTransform>() : nullptr;
@@ -42,7 +53,7 @@ Affine2D RectTransform::LocalToParent(const render::Rect& parentRect) const {
     Vector2 position{parentRect.x + parentRect.width * anchorAtPivot.x + anchoredPosition.x,
                      parentRect.y + parentRect.height * anchorAtPivot.y + anchoredPosition.y};
     engine::Vector3 scale = transform()->localScale();
-    float degrees = transform()->localEulerAngles().z;
+    float degrees = ZDegrees(transform()->localRotation());
     Affine2D m = Affine2D::Translation(position);
     if (degrees != 0.0f) m = m * Affine2D::Rotation(degrees);
     return m * Affine2D::Scale({scale.x * visualScale, scale.y * visualScale});

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/Component.h"
 #include "render/DrawList2D.h"
+#include "render/ui/RectPlacement.h"
+#include "render/ui/RectTransform.h"
 
 namespace uikit {
 
@@ -20,6 +24,17 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    // What the last fit read and wrote.
+    struct Fit {
+        render::Rect safe;
+        ResolvedRect frame;
+        RectPlacement placement;
+
+        bool Matches(const render::Rect& safeNow, const ResolvedRect& frameNow, const RectPlacement& placementNow) const;
+    };
+    std::optional<Fit> last_;
 };
 
 }  // namespace uikit

@@ -39,9 +39,10 @@ void Selectable::OnDisable() {
 void Selectable::ApplyState() {
     Graphic* graphic = target();
     if (!graphic) return;
-    if (!IsInteractable()) pressed_ = false;
+    const bool interactive = IsInteractable();
+    if (!interactive) pressed_ = false;
     bool down = isPressed();
-    graphic->tint = !IsInteractable() ? disabledColor : (down ? pressedColor : normalColor);
+    graphic->tint = !interactive ? disabledColor : (down ? pressedColor : normalColor);
     if (RectTransform* rect = graphic->rectTransform()) rect->visualScale = down ? pressedScale : 1.0f;
 }
 

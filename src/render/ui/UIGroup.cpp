@@ -1,6 +1,7 @@
 #include "render/ui/UIGroup.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -17,7 +18,22 @@ void ForEachGroup(const engine::GameObject* object, F&& visit) {
     }
 }
 
+// Every group from construction to destruction.
+std::vector<UIGroup*>& Registry() {
+    static std::vector<UIGroup*> groups;
+    return groups;
+}
+
+bool IsAtOrUnder(const engine::GameObject& object, const engine::GameObject& holder) {
+    for (const engine::Transform* t = object.transform(); t; t = t->parent())
+        if (t->gameObject() == &holder) return true;
+    return false;
+}
+
 }  // namespace
+
+UIGroup::UIGroup() { Registry().push_back(this); }
+UIGroup::~UIGroup() { std::erase(Registry(), this); }
 
 float UIGroup::EffectiveAlpha(const engine::GameObject* object) {
     float alpha = 1.0f;
@@ -25,10 +41,17 @@ float UIGroup::EffectiveAlpha(const engine::GameObject* object) {
     return alpha;
 }
 
+// Every active button asks each frame, and only the few groups that switch interaction
+// off can answer no: those are looked for above the object, instead of every
+// component of every object above it being looked through.
 bool UIGroup::AllowsInteraction(const engine::GameObject* object) {
-    bool allowed = true;
-    ForEachGroup(object, [&](const UIGroup& g) { allowed = allowed && g.interactable; });
-    return allowed;
+    if (!object) return true;
+    for (const UIGroup* group : Registry()) {
+        if (group->interactable || !group->alive() || !group->enabled()) continue;
+        const engine::GameObject* holder = group->gameObject();
+        if (holder && IsAtOrUnder(*object, *holder)) return false;
+    }
+    return true;
 }
 
 bool UIGroup::AllowsRaycasts(const engine::GameObject* object) {

@@ -17,6 +17,9 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
+    UIGroup();
+    ~UIGroup() override;
+
     // Shown and usable, or invisible and transparent to the pointer, in one call.
     void SetShown(bool shown) {
         alpha = shown ? 1.0f : 0.0f;

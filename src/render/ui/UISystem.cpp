@@ -90,7 +90,18 @@ void UISystem::ApplyLayout() {
     // Nothing in any tree lays anything out.
     if (LayoutRegistry::Count() == 0) return;
     CollectRootCanvases(layoutRoots_);
-    for (Canvas* canvas : layoutRoots_) UITree::ApplyLayout(*canvas->gameObject(), layoutOrder_);
+    // Laying a tree out writes rects only, so the others' orders found up front stay true.
+    layoutRootObjects_.clear();
+    for (Canvas* canvas : layoutRoots_) {
+        if (std::find(layoutRootObjects_.begin(), layoutRootObjects_.end(), canvas->gameObject()) ==
+            layoutRootObjects_.end())
+            layoutRootObjects_.push_back(canvas->gameObject());
+    }
+    LayoutRegistry::OrderUnderEach(layoutRootObjects_, layoutOrders_);
+    for (Canvas* canvas : layoutRoots_) {
+        const auto root = std::find(layoutRootObjects_.begin(), layoutRootObjects_.end(), canvas->gameObject());
+        UITree::ApplyLayoutInOrder(layoutOrders_[static_cast<size_t>(root - layoutRootObjects_.begin())]);
+    }
 }
 
 void UISystem::BuildDrawList() {

@@ -87,7 +87,9 @@ private:
     render::DrawList2D drawList_;
     // Kept across frames so the layout twice a frame allocates nothing.
     std::vector<Canvas*> layoutRoots_;
-    LayoutOrder layoutOrder_;
+    // Their objects, each once (a second canvas on a root's object lays it out again).
+    std::vector<const engine::GameObject*> layoutRootObjects_;
+    std::vector<LayoutOrder> layoutOrders_;
     std::optional<engine::Vector2> screenSize_;
     std::optional<render::Rect> safeArea_;
     Pointer pointer_;

@@ -113,6 +113,10 @@ void ApplyLayout(GameObject& root) {
 // tree is as the first one found it, so the third would move nothing either.
 void ApplyLayout(GameObject& root, LayoutOrder& order) {
     LayoutRegistry::OrderUnder(root, order);
+    ApplyLayoutInOrder(order);
+}
+
+void ApplyLayoutInOrder(const LayoutOrder& order) {
     bool moved = false;
     for (const LayoutNode& node : order.parentsFirst) moved = PlaceNode(node) || moved;
     for (const LayoutNode& node : order.childrenFirst) moved = FitNode(node) || moved;

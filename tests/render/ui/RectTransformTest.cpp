@@ -149,6 +149,31 @@ TEST(CanvasScaleTest, BlendsWidthAndHeightInLogSpace) {
     }
 }
 
+class CanvasFactorTest : public UIFixture {};
+
+// The factor is kept between asks; each of its inputs changing must still change it.
+TEST_F(CanvasFactorTest, FollowsEveryInputItIsKeptFor) {
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float expected;
+    } steps[] = {
+        {"the reference screen", [] {}, 1.0f},
+        {"a screen twice as large", [&] { ui->SetScreenSize(2160, 3840); }, 2.0f},
+        {"a reference twice as large", [&] { canvas->referenceResolution = {2160, 3840}; }, 1.0f},
+        {"twice as wide, matched on width", [&] { ui->SetScreenSize(4320, 3840); canvas->matchWidthOrHeight = 0; }, 2.0f},
+        {"matched on height", [&] { canvas->matchWidthOrHeight = 1; }, 1.0f},
+        {"a constant factor", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; canvas->constantScaleFactor = 3; }, 3.0f},
+        {"scaled with the screen again", [&] { canvas->scaleMode = CanvasScaleMode::ScaleWithScreenSize; }, 1.0f},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_NEAR(canvas->scaleFactor(), step.expected, 1e-4f) << step.what;
+        EXPECT_NEAR(root->rect().width, ui->screenSize().x / step.expected, 0.01f)
+            << step.what << ": the root fills the screen";
+    }
+}
+
 class SafeAreaTest : public UIFixture {};
 
 TEST_F(SafeAreaTest, FitsTheDeviceSafeAreaAtAnyCanvasScale) {
@@ -178,6 +203,42 @@ TEST_F(SafeAreaTest, FitsTheDeviceSafeAreaAtAnyCanvasScale) {
         float scale = canvas->scaleFactor();
         EXPECT_NEAR(header->screenRect().yMax(), c.expected.yMax(), 0.01f) << c.name;
         EXPECT_NEAR(header->screenRect().height, 100 * scale, 0.01f) << c.name;
+    }
+}
+
+// A refit that finds what it read and wrote last time unchanged may skip the work;
+// every change of those must still be refitted, the same frame it happens.
+TEST_F(SafeAreaTest, RefitsAfterEveryChangeOfWhatItFitsAgainst) {
+    ui->SetScreenSize(1080, 1920);
+    RectTransform* holder = CreateUIObject("holder", root);
+    holder->Stretch();
+    RectTransform* area = CreateUIObject("safe", holder);
+    auto* safeArea = area->gameObject()->AddComponent<SafeArea>();
+    const render::Rect notch{0, 100, 1080, 1700};
+    ui->SetSafeArea(notch);
+    Tick();
+    ExpectRect(area->screenRect(), notch, "fitted");
+    EXPECT_FALSE(safeArea->Apply()) << "nothing changed";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        render::Rect expected;
+    } steps[] = {
+        {"its rect written by hand", [&] { area->sizeDelta = {-200, 0}; }, notch},
+        {"its anchors written by hand", [&] { area->SetAnchors({0, 0}, {0.5f, 0.5f}); }, notch},
+        {"the holder moves", [&] { holder->anchoredPosition = {50, 0}; }, notch},
+        {"the holder is scaled", [&] { holder->transform()->SetLocalScale({0.5f, 0.5f, 1}); }, notch},
+        {"the holder is back", [&] { holder->transform()->SetLocalScale({1, 1, 1}); holder->anchoredPosition = {}; },
+         notch},
+        {"the inset goes", [&] { ui->SetSafeArea(std::nullopt); }, {0, 0, 1080, 1920}},
+        {"the inset comes back", [&] { ui->SetSafeArea(notch); }, notch},
+        {"the screen turns", [&] { ui->SetScreenSize(1920, 1080); ui->SetSafeArea(render::Rect{80, 0, 1760, 1080}); },
+         {80, 0, 1760, 1080}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Tick();
+        ExpectRect(area->screenRect(), step.expected, step.what);
     }
 }
 
