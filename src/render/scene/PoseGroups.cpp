@@ -1,5 +1,6 @@
 #include "render/scene/PoseGroups.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/StillSubtrees.h"
@@ -46,6 +47,12 @@ void PoseGroups::Push(uint64_t now, uint64_t since, PoseFrame& frame) {
     } else {
         PushUnlessStill(now, since, frame);
     }
+    // Whatever path was taken, every change named so far has been looked at.
+    if (frame.transform) {
+        frame.transform->WatchChildren();
+        changesRead_ = frame.transform->childChanges()->ReadToEnd();
+        changesFrame_ = frame.transform;
+    }
     epoch_ = frame.transform ? frame.epoch : UINT64_MAX;
     for (MeshRenderer* renderer : moving_) Place(*renderer, GroupFor(TopOf(*renderer, frame)));
     moving_.clear();
@@ -63,9 +70,21 @@ bool PoseGroups::SameChildren(const engine::Transform& frame) {
 
 // With the frame's children as they were, every group's child is still one of them:
 // one that left would be missing, and one put in its place since carries a newer stamp.
-// Only the children that changed are looked up.
+// Only the children that changed are looked up: those the frame's record names since
+// the last push, or while it cannot tell, those whose stamps moved.
 void PoseGroups::PushChanged(uint64_t now, uint64_t since, const PoseFrame& frame) {
-    if (frame.transform->descendantsStamp() > since) {
+    const engine::Transform& transform = *frame.transform;
+    const engine::Transform::ChildChanges* changes = transform.childChanges();
+    if (changes != nullptr && changesFrame_ == &transform && changesRead_ >= changes->base) {
+        changed_.clear();
+        for (size_t i = static_cast<size_t>(changesRead_ - changes->base); i < changes->entries.size(); ++i) {
+            if (auto it = byTop_.find(changes->entries[i]); it != byTop_.end()) changed_.push_back(it->second);
+        }
+        // A child changed twice since is named twice; its group is pushed once.
+        std::sort(changed_.begin(), changed_.end());
+        changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+        for (uint32_t index : changed_) PushGroup(index, now, frame);
+    } else if (transform.descendantsStamp() > since) {
         for (const engine::Transform* child : children_) {
             if (child->ownStamp() <= since && child->descendantsStamp() <= since) continue;
             if (auto it = byTop_.find(child); it != byTop_.end()) PushGroup(it->second, now, frame);

@@ -64,6 +64,10 @@ private:
     // The frame's children at the last push within it, in order.
     std::vector<const engine::Transform*> children_;
     engine::StillSubtrees stillSubtrees_;
+    // How far into the frame's record of changed children the last push had looked.
+    const engine::Transform* changesFrame_ = nullptr;
+    uint64_t changesRead_ = 0;
+    std::vector<uint32_t> changed_;
     // Members of every group but the loose one were pushed within the frame of this
     // epoch; none is taken for still in another.
     uint64_t epoch_ = UINT64_MAX;
