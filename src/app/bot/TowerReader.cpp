@@ -44,7 +44,7 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
         const engine::Transform& t = *brick->transform();
         if (t.parent() != holder) {
             holder = t.parent();
-            holderInContainer = holder != nullptr && (holder == container || holder->IsChildOf(container));
+            holderInContainer = holder != nullptr && holder->IsChildOf(container);
             if (holderInContainer) holderWithin = holder->MatrixWithin(*container);
         }
         const engine::Vector3 local = holderInContainer
