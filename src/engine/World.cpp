@@ -264,6 +264,14 @@ void World::RunPass(Pass pass, const char* hookName, Hook hook) {
     for (size_t i = 0, n = list.members.size(); i < n; ++i) {
         if (!list.mayRun[i]) continue;
         Component* c = list.members[i];
+        // The members lie apart in memory and each visit waits on its component and
+        // its object in turn; asking for the next runnable member now lets
+        // those waits overlap with this member's hook.
+        for (size_t next = i + 1; next < n && next < i + 4; ++next) {
+            if (!list.mayRun[next] || !list.members[next]) continue;
+            __builtin_prefetch(list.members[next]);
+            break;
+        }
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
             list.mayRun[i] = 0;
             continue;
