@@ -167,6 +167,7 @@ private:
     };
     struct RestBook;
     static RestBook& Book();
+    static void PrefetchAhead(std::span<Figure* const> figures, size_t current);
     void PrepareRestChecks();
     static void CheckMovesBetweenSteps();
     static void CatchUpWithinStep();

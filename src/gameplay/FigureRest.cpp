@@ -120,6 +120,20 @@ struct Figure::RestBook {
     const std::vector<const physics::BoxCollider*>& ForeignTo(const engine::Transform* parent);
 };
 
+// Figures lie apart in memory, and a loop over them waits on each one's fields and
+// transform in turn. Asking for the next figure's lines (and the one after's first)
+// while working on the current one lets those waits overlap.
+void Figure::PrefetchAhead(std::span<Figure* const> figures, size_t current) {
+    if (current + 2 < figures.size()) __builtin_prefetch(figures[current + 2]);
+    if (current + 1 >= figures.size()) return;
+    const Figure* next = figures[current + 1];
+    __builtin_prefetch(&next->rest_);
+    __builtin_prefetch(&next->rest_.sensed);
+    __builtin_prefetch(&next->seen_);
+    __builtin_prefetch(&next->seen_.stamp);
+    __builtin_prefetch(next->transform());
+}
+
 Figure::RestBook& Figure::Book() {
     static RestBook book;
     return book;
@@ -257,7 +271,11 @@ void Figure::CheckMovesBetweenSteps() {
     sync.SyncAll();
     if (sync.localMoves() != book.seenLocalMoves) CatchUpWithLocalMoves();
     if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
-    for (Figure* figure : instances()) figure->NoteMoveBetweenSteps();
+    const std::span<Figure* const> figures = instances();
+    for (size_t i = 0; i < figures.size(); ++i) {
+        PrefetchAhead(figures, i);
+        figures[i]->NoteMoveBetweenSteps();
+    }
     // Bricks may have come, gone or moved within their figures: every figure's
     // region is taken afresh, so that its next move is told from where it truly was.
     if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
@@ -267,7 +285,9 @@ void Figure::CheckMovesBetweenSteps() {
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
     }
-    for (Figure* figure : instances()) {
+    for (size_t i = 0; i < figures.size(); ++i) {
+        PrefetchAhead(figures, i);
+        Figure* figure = figures[i];
         if (!figure->Sleeping()) continue;
         const RestBook::Group& group = book.GroupFor(figure->rest_.pose.parent);
         for (const Region& foreign : group.foreign) {
@@ -340,7 +360,10 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
     // for each run of sleepers under it.
     const engine::Transform* spaceParent = parent;
     Region inSpace = region;
-    for (Figure* figure : instances()) {
+    const std::span<Figure* const> figures = instances();
+    for (size_t i = 0; i < figures.size(); ++i) {
+        PrefetchAhead(figures, i);
+        Figure* figure = figures[i];
         Rest& rest = figure->rest_;
         if (!figure->Sleeping()) continue;
         if (rest.pose.parent != spaceParent) {
