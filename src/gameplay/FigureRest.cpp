@@ -112,11 +112,28 @@ struct Figure::RestBook {
         bool upright = false;
         engine::Vector3 scale;
     } parentPose;
+    // Where the rays of this epoch's sleepers can reach, in the parent they share: a
+    // box outside it wakes none of them, and nobody has to look at each sleeper. It
+    // grows as figures fall asleep and is never made smaller within an epoch, which
+    // only makes it wider than needed. Sleepers under more than one parent leave it
+    // unused.
+    struct SleepersReach {
+        std::uint64_t epoch = 0;
+        // Followed only while it lives: a sleeper's parent may go with its scene.
+        engine::Handle<const engine::Transform> parent;
+        Region region;
+        bool mixed = false;
+    } reach;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
     std::vector<const engine::Transform*> members;
 
     Group& GroupFor(const engine::Transform* parent);
+    // The reach when it stands for every sleeper of the current epoch.
+    const SleepersReach* ReachOfAll() const {
+        return reach.epoch == epoch && !reach.mixed && reach.parent ? &reach : nullptr;
+    }
+    void AddToReach(const engine::Transform* parent, const Region& sensed);
     const std::vector<const physics::BoxCollider*>& ForeignTo(const engine::Transform* parent);
 };
 
@@ -177,6 +194,16 @@ Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* par
                                         : TransformBox(group.toLocal, Region{bounds.min, bounds.max}));
     }
     return group;
+}
+
+void Figure::RestBook::AddToReach(const engine::Transform* parent, const Region& sensed) {
+    if (reach.epoch != epoch) {
+        reach = {epoch, parent, sensed, false};
+    } else if (reach.parent.get() != parent) {
+        reach.mixed = true;
+    } else {
+        reach.region = Union(reach.region, sensed);
+    }
 }
 
 const std::vector<const physics::BoxCollider*>& Figure::RestBook::ForeignTo(const engine::Transform* parent) {
@@ -285,6 +312,14 @@ void Figure::CheckMovesBetweenSteps() {
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
     }
+    if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
+        // The group is made as the first sleeper would make it; when no box hung
+        // elsewhere comes near any sleeper, none of them needs a look.
+        const RestBook::Group& group = book.GroupFor(reach->parent.get());
+        if (std::none_of(group.foreign.begin(), group.foreign.end(),
+                         [&](const Region& foreign) { return Overlaps(foreign, reach->region); }))
+            return;
+    }
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
@@ -360,6 +395,15 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
     // for each run of sleepers under it.
     const engine::Transform* spaceParent = parent;
     Region inSpace = region;
+    if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
+        if (reach->parent.get() != parent) {
+            if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
+            spaceParent = reach->parent.get();
+            inSpace = TransformBox(WorldToLocal(spaceParent), *inWorld);
+        }
+        // Taken into the sleepers' space exactly as the look at each would take it.
+        if (!Overlaps(reach->region, inSpace)) return;
+    }
     const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
@@ -437,6 +481,7 @@ void Figure::TrySleep() {
     }
     rest_.asleep = true;
     rest_.epoch = book.epoch;
+    book.AddToReach(parent, *sensed);
     book.sleptInEpoch = book.epoch;
     rest_.pose = LocalPoseOf(*transform());
     rest_.poseStamp = transform()->ownStamp();
