@@ -240,4 +240,39 @@ TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
     EXPECT_FLOAT_EQ(top->transform()->position().y - bottom->transform()->position().y, 0.2f);
 }
 
+TEST_F(FigureRestTest, SleepersUnderTwoParentsEachFallWhenTheirSupportGoes) {
+    // Sleepers mostly share the stack; with some resting in a segment of their own
+    // (and asleep first), a change far from those must still wake the others.
+    engine::GameObject* segment = engine::GameObject::Create("Segment", stackObject->transform());
+    Figure* segmentSupport = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {0.0f, 3.0f, 0.0f});
+    segmentSupport->SetKinematic(true);
+    Figure* inSegment = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {0.0f, 3.2f, 0.0f});
+    for (Figure* figure : {segmentSupport, inSegment}) figure->transform()->SetParent(segment->transform(), true);
+    Step();
+    Figure* support = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {1.0f, 0.0f, 0.0f});
+    support->SetKinematic(true);
+    Figure* inStack = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {1.0f, 0.2f, 0.0f});
+    Step(6);
+    const std::uint64_t before = Queries();
+    Step();
+    ASSERT_EQ(Queries(), before) << "all asleep";
+    support->transform()->SetLocalPosition({1.0f, -0.6f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(inStack), 1);
+    EXPECT_FALSE(inSegment->isFalling());
+}
+
+TEST_F(FigureRestTest, SleepersGoneWithTheirParentLeaveTheNextFiguresToRestAsUsual) {
+    engine::GameObject* segment = engine::GameObject::Create("Segment", stackObject->transform());
+    Figure* gone = MakeSingle(0.0f);
+    gone->transform()->SetParent(segment->transform(), true);
+    Step(6);
+    engine::Destroy(segment);
+    Step();
+    Figure* bottom = MakeSingle(1.0f);
+    Figure* top = MakeSingle(2.0f);
+    Step(60);
+    EXPECT_FLOAT_EQ(bottom->transform()->localPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(top->transform()->localPosition().y, 0.2f);
+}
+
 }  // namespace
