@@ -12,6 +12,11 @@ PipelineKey KeyOf(const Material& material) {
             material.renderQueue()};
 }
 
+bool SameLens(const Camera& a, const Camera& b) {
+    return a.orthographicSize == b.orthographicSize && a.aspect == b.aspect && a.nearClip == b.nearClip &&
+           a.farClip == b.farClip && a.cullingMask == b.cullingMask;
+}
+
 }  // namespace
 
 uint64_t RenderWorld::NextSerial() {
@@ -423,8 +428,10 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
     CullVolume volume(camera, frameToWorld_);
     NoteMotion(volume);
-    if (cameraChanged) CullAll(camera, volume);
-    else if (frameMoved_) CullLeaders(camera, volume);
+    // Culling sees only where the frame lies in the camera's own space, so a camera
+    // that moved with its lens and layers unchanged is the frame moving the other way.
+    if (!hasCamera_ || !SameLens(camera, lastCamera_)) CullAll(camera, volume);
+    else if (frameMoved_ || cameraChanged) CullLeaders(camera, volume);
     else CullChanged(camera, volume);
     for (uint32_t index : dirty_) slots_[index].queued = false;
     dirty_.clear();

@@ -158,9 +158,18 @@ TEST(RenderWorldGroups, EveryRendererIsSeenAsWithoutGroupsWhileTheTowerMovesAndC
             brick.pieces.clear();
         }
         if (chance(0.004)) camera.orthographicSize = camera.orthographicSize > 3 ? 2.5f : 3.4f;
+        // The camera glides after the tower now and then, and sometimes jumps or tilts.
+        if (chance(0.2)) camera.position.y += 0.01f;
+        if (chance(0.005)) camera.position += Vector3{0.3f, -1.2f, 0.2f};
+        if (chance(0.005)) camera.rotation = Quaternion::Euler(20.0f + static_cast<float>(pick(5)), 0, 0);
         twins.Both([&](RenderWorld& w) { w.SetFrame(TowerFrame(angle, height)); });
         const PrepareFor purpose = frame % 7 == 0 ? PrepareFor::Drawing : PrepareFor::Counting;
-        twins.Both([&](RenderWorld& w) { w.Prepare(camera, purpose); });
+        // The plain world sees a new lens every frame (a layer no brick is on), so it
+        // tests every renderer from scratch each time.
+        Camera fromScratch = camera;
+        fromScratch.cullingMask ^= static_cast<uint32_t>(frame % 2) << 31;
+        twins.grouped.Prepare(camera, purpose);
+        twins.plain.Prepare(fromScratch, purpose);
         twins.ExpectAgree("after a frame", frame);
         if (::testing::Test::HasFatalFailure()) return;
     }
