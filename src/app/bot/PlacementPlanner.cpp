@@ -101,13 +101,20 @@ engine::Vector3 EulerAfter(BotAction action, const HandPose& pose) {
     return engine::Quaternion::Euler(euler).eulerAngles();
 }
 
+// Turns and flips come back to poses already met (a turn each way, two flips), and a
+// pose met again scores as it did and leads where it led, later: it can never be
+// strictly better, so it is passed over.
 BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower) {
     std::vector<Candidate> frontier{{pose, BotAction::Drop, 0}};
+    std::vector<engine::Vector3> met;
     double bestScore = -1e18;
     BotAction best = BotAction::Drop;
     for (int length = 0; length <= kSearchDepth; ++length) {
         std::vector<Candidate> next;
         for (const Candidate& candidate : frontier) {
+            const engine::Vector3& euler = candidate.pose.localEuler;
+            if (std::find(met.begin(), met.end(), euler) != met.end()) continue;
+            met.push_back(euler);
             if (auto cells = OrientedCells(bricks, engine::Quaternion::Euler(candidate.pose.localEuler))) {
                 const double score = EvaluateDrop(tower, *cells).score;
                 // Strictly better only: of equal results the shorter way wins.
