@@ -107,6 +107,13 @@ FrameMotion CullVolume::MotionSince(const CullVolume& earlier) const {
         for (int col = 0; col < 3; ++col)
             motion.turn[col] = std::max(motion.turn[col], std::fabs(now.at(row, col) - then.at(row, col)));
     }
+    // A changed lens (a zoom) moves the volume's faces in the camera's frame; to a box
+    // tested against them that is as if the box had moved as far.
+    float faces = 0;
+    for (int i = 0; i < 3; ++i)
+        faces = std::max(faces, std::fabs(local_.center[i] - earlier.local_.center[i]) +
+                                    std::fabs(local_.extents[i] - earlier.local_.extents[i]));
+    motion.shift += faces;
     return motion;
 }
 

@@ -47,7 +47,8 @@ public:
     // within it gets that answer from Touches, with room to spare for rounding; Crossing
     // otherwise, and for a box that is not finite.
     Classification Classify(const Bounds& box) const;
-    // The motion of the frame in the camera's frame from `earlier` to this volume.
+    // The motion of the frame in the camera's frame from `earlier` to this volume, with
+    // the faces' own motion when the lens changed.
     FrameMotion MotionSince(const CullVolume& earlier) const;
 
 private:

@@ -12,11 +12,6 @@ PipelineKey KeyOf(const Material& material) {
             material.renderQueue()};
 }
 
-bool SameLens(const Camera& a, const Camera& b) {
-    return a.orthographicSize == b.orthographicSize && a.aspect == b.aspect && a.nearClip == b.nearClip &&
-           a.farClip == b.farClip && a.cullingMask == b.cullingMask;
-}
-
 }  // namespace
 
 uint64_t RenderWorld::NextSerial() {
@@ -429,8 +424,9 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
     CullVolume volume(camera, frameToWorld_);
     NoteMotion(volume);
     // Culling sees only where the frame lies in the camera's own space, so a camera
-    // that moved with its lens and layers unchanged is the frame moving the other way.
-    if (!hasCamera_ || !SameLens(camera, lastCamera_)) CullAll(camera, volume);
+    // that moved is the frame moving the other way, and a zoom moves the volume's faces
+    // in that space (NoteMotion counts both). Only other layers make every verdict void.
+    if (!hasCamera_ || camera.cullingMask != lastCamera_.cullingMask) CullAll(camera, volume);
     else if (frameMoved_ || cameraChanged) CullLeaders(camera, volume);
     else CullChanged(camera, volume);
     for (uint32_t index : dirty_) slots_[index].queued = false;

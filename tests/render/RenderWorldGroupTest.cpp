@@ -160,6 +160,8 @@ TEST(RenderWorldGroups, EveryRendererIsSeenAsWithoutGroupsWhileTheTowerMovesAndC
         if (chance(0.004)) camera.orthographicSize = camera.orthographicSize > 3 ? 2.5f : 3.4f;
         // The camera glides after the tower now and then, and sometimes jumps or tilts.
         if (chance(0.2)) camera.position.y += 0.01f;
+        // ...and zooms in and out in small steps, as the view framings ease it.
+        if (chance(0.1)) camera.orthographicSize += frame % 400 < 200 ? 0.01f : -0.01f;
         if (chance(0.005)) camera.position += Vector3{0.3f, -1.2f, 0.2f};
         if (chance(0.005)) camera.rotation = Quaternion::Euler(20.0f + static_cast<float>(pick(5)), 0, 0);
         twins.Both([&](RenderWorld& w) { w.SetFrame(TowerFrame(angle, height)); });
@@ -205,6 +207,23 @@ TEST(RenderWorldGroups, FiguresFarFromTheEdgesAreNotTestedAgainWhileTheTowerTurn
     turn(0, -1);
     EXPECT_EQ(twins.grouped.lastPrepare().groupsCulled, static_cast<uint32_t>(TwinWorlds::kFigures));
     twins.ExpectAgree("after a jump", 61);
+}
+
+// A zoom moves the view's edges without any motion of the tower or the camera: figures
+// the edges pass over must be seen anew, as a world testing every brick sees them.
+TEST(RenderWorldGroups, AZoomOnAStillTowerIsSeenAsTestingEveryBrickSeesIt) {
+    TwinWorlds twins;
+    Camera camera = GameCamera();
+    twins.Both([&](RenderWorld& w) { w.SetFrame(TowerFrame(0, -8)); });
+    for (int frame = 0; frame < 240; ++frame) {
+        camera.orthographicSize = 3.4f - 0.01f * static_cast<float>(frame < 120 ? frame : 240 - frame);
+        Camera fromScratch = camera;
+        fromScratch.cullingMask ^= static_cast<uint32_t>(frame % 2) << 31;
+        twins.grouped.Prepare(camera, PrepareFor::Counting);
+        twins.plain.Prepare(fromScratch, PrepareFor::Counting);
+        twins.ExpectAgree("zooming", frame);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
 }
 
 }  // namespace
