@@ -267,7 +267,7 @@ void World::RunPass(Pass pass, const char* hookName, Hook hook) {
         // The members lie apart in memory and each visit waits on its component and
         // its object in turn; asking for the next runnable member now lets
         // those waits overlap with this member's hook.
-        for (size_t next = i + 1; next < n && next < i + 4; ++next) {
+        for (size_t next = i + 1; next < n && next < i + 32; ++next) {
             if (!list.mayRun[next] || !list.members[next]) continue;
             __builtin_prefetch(list.members[next]);
             break;
