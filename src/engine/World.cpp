@@ -301,6 +301,24 @@ void World::LeavePass(Component& component, Pass pass) {
     ++list.holes;
 }
 
+void World::DozeInFixedSteps(Component& component, bool dozing) {
+    PassList& list = passes_[static_cast<size_t>(Pass::Fixed)];
+    const uint32_t slot = component.passSlots_[static_cast<size_t>(Pass::Fixed)];
+    if (!component.updates_ || !component.framePasses_ || slot >= list.members.size() ||
+        list.members[slot] != &component)
+        return;
+    list.mayRun[slot] = dozing ? 0 : 1;
+}
+
+uint32_t World::FixedStepOrder(const Component& component) const {
+    const PassList& list = passes_[static_cast<size_t>(Pass::Fixed)];
+    const uint32_t slot = component.passSlots_[static_cast<size_t>(Pass::Fixed)];
+    if (!component.updates_ || !component.framePasses_ || slot >= list.members.size() ||
+        list.members[slot] != &component)
+        return UINT32_MAX;
+    return slot;
+}
+
 void World::MarkMayRun(Component& component) {
     if (!component.updates_ || !component.framePasses_) return;
     for (size_t pass = 0; pass < passes_.size(); ++pass) {

@@ -37,6 +37,14 @@ public:
     void BeginWakeDeferral() { ++wakeDeferral_; }
     void EndWakeDeferral();
 
+    // A component that knows its coming fixed steps would do nothing may have the fixed
+    // pass pass over it until it asks again. Anything that can make it runnable
+    // (enabling, activating, starting) ends the doze as well, which costs one visit.
+    void DozeInFixedSteps(Component& component, bool dozing);
+    // Where the component comes in the fixed pass, in the pass's order (kept as holes
+    // are closed); UINT32_MAX when it is not in the pass.
+    uint32_t FixedStepOrder(const Component& component) const;
+
     void RunStarts();
     void RunFixedUpdate();
     void RunUpdate();

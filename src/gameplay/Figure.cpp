@@ -205,7 +205,10 @@ engine::Routine Figure::DisposeAfter(float delay, std::function<void(Figure*)> o
     Dispose();
 }
 
+void Figure::OnDisable() { LeaveRest(); }
+
 void Figure::OnDestroy() {
+    LeaveRest();
     isDestroying_ = true;
     UnsubscribeGestures();
     if (GameplayManager* manager = GameplayManager::main) {

@@ -122,6 +122,7 @@ protected:
     void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationQuit() override;
 
@@ -175,6 +176,15 @@ private:
     static void CatchUpWithLocalMoves();
     static void DisturbChanged(bool known);
     static void WakeAll();
+    static void WakeNearBoxesHungElsewhere();
+    static void DozeSleepers();
+    static void RouseAll();
+    // Awake, and visited by the fixed pass again.
+    void Rouse();
+    void StopDozing();
+    // Called as the figure stops taking part in the fixed steps (disabled, destroyed).
+    void LeaveRest();
+    void ForgetRest();
     // Wakes this figure and every sleeper whose rays reach its bricks.
     void WakeAround();
     static void Disturb(const engine::Transform* parent, const Region& region);
@@ -205,6 +215,8 @@ private:
 
     bool waitForDrop_ = false;
     bool isDestroying_ = false;
+    // Passed over by the fixed pass while asleep (FigureRest).
+    bool dozing_ = false;
     engine::Vector3 localPosition;
     // How far the figure may still sink this step before a brick passes its resting
     // height on the floor.

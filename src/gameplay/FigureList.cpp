@@ -58,6 +58,7 @@ Figure::Figure() {
 }
 
 Figure::~Figure() {
+    ForgetRest();
     std::erase(Registry(), this);
     ++registryVersion;
 }

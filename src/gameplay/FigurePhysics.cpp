@@ -37,11 +37,13 @@ float SnapToLayer(float y) {
 // that rests and found nothing new in its last step sleeps until something around it
 // changes (FigureRest below).
 void Figure::FixedUpdate() {
+    // Visited although dozing: something made it runnable again (enabled, activated).
+    dozing_ = false;
     PrepareRestChecks();
     if (isDestroying_ || (isKinematic && !waitForDrop_)) return;
     if (!bricks) return;
     if (rest_.asleep && StillAsleep()) return;
-    rest_.asleep = false;
+    Rouse();
     stepRepeats_ = !waitForDrop_ && !isKinematic && !isFalling();
     lowestDistance = 1000.0f;
     lowestFigure.Reset();

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "engine/World.h"
 #include "engine/math/Matrix4x4.h"
 #include "gameplay/Figure.h"
 #include "physics/BoxCollider.h"
@@ -58,6 +59,10 @@ Box TransformBox(const engine::Matrix4x4& m, const Box& box) {
         Grow(result, m.MultiplyPoint(p), 0.0f);
     }
     return result;
+}
+
+bool OrderedAfter(std::uint32_t order, std::uint32_t leaderOrder) {
+    return order != UINT32_MAX && order > leaderOrder;
 }
 
 float LargestAbs(const engine::Vector3& v) {
@@ -126,6 +131,8 @@ struct Figure::RestBook {
     } reach;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
+    // The figure whose turn prepared the current step: the first in the fixed pass.
+    const Figure* leader = nullptr;
     std::vector<const engine::Transform*> members;
 
     Group& GroupFor(const engine::Transform* parent);
@@ -160,10 +167,63 @@ void Figure::WakeAll() {
     RestBook& book = Book();
     ++book.epoch;
     book.groups.clear();
+    RouseAll();
+}
+
+// A dozer is passed over by the fixed pass, so whatever wakes it has it visited again.
+void Figure::Rouse() {
+    rest_.asleep = false;
+    StopDozing();
+}
+
+void Figure::RouseAll() {
+    for (Figure* figure : instances()) figure->StopDozing();
+}
+
+void Figure::StopDozing() {
+    if (!dozing_) return;
+    dozing_ = false;
+    if (engine::World* world = engine::World::CurrentOrNull()) world->DozeInFixedSteps(*this, false);
+}
+
+// A sleeper whose step would find that it still sleeps is passed over by the fixed
+// pass until something wakes it or the next look here finds it would step. The first
+// figure of a step never dozes: its turn prepares the step before anyone else's, and a
+// dozer ahead of it would miss what that wakes. Only the figures after it in the pass
+// doze, so whoever leaves that place has everyone looked at again (LeaveRest).
+void Figure::DozeSleepers() {
+    engine::World* world = engine::World::CurrentOrNull();
+    RestBook& book = Book();
+    if (!world || !book.leader) return;
+    const std::uint32_t leaderOrder = world->FixedStepOrder(*book.leader);
+    if (leaderOrder == UINT32_MAX) return;
+    const std::span<Figure* const> figures = instances();
+    for (size_t i = 0; i < figures.size(); ++i) {
+        PrefetchAhead(figures, i);
+        Figure* figure = figures[i];
+        const bool doze = figure->rest_.asleep && figure->StillAsleep() &&
+                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder);
+        if (doze == figure->dozing_) continue;
+        figure->dozing_ = doze;
+        world->DozeInFixedSteps(*figure, doze);
+    }
+}
+
+// Only compared: a figure gone without its hooks (never woken) still leaves no trace.
+void Figure::ForgetRest() {
+    if (Book().leader == this) Book().leader = nullptr;
+}
+
+void Figure::LeaveRest() {
+    RestBook& book = Book();
+    StopDozing();
+    if (book.leader != this) return;
+    book.leader = nullptr;
+    RouseAll();
 }
 
 void Figure::WakeAround() {
-    rest_.asleep = false;
+    Rouse();
     const Region region = Occupied();
     // Its next move is told from all the places its bricks held.
     if (seen_.known) seen_.occupied = Union(seen_.occupied, region);
@@ -249,6 +309,7 @@ void Figure::PrepareRestChecks() {
         book.preparedFixedStep = fixedStep;
         ++book.stepSerial;
         book.groups.clear();
+        book.leader = this;
         CheckMovesBetweenSteps();
     }
     lastStepSerial_ = book.stepSerial;
@@ -312,6 +373,14 @@ void Figure::CheckMovesBetweenSteps() {
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
     }
+    WakeNearBoxesHungElsewhere();
+    DozeSleepers();
+}
+
+// Boxes hung elsewhere (the hand, the preview) move with their own parents, which
+// nothing here follows: every step, they wake the sleepers whose rays they reach.
+void Figure::WakeNearBoxesHungElsewhere() {
+    RestBook& book = Book();
     if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
         // The group is made as the first sleeper would make it; when no box hung
         // elsewhere comes near any sleeper, none of them needs a look.
@@ -320,6 +389,7 @@ void Figure::CheckMovesBetweenSteps() {
                          [&](const Region& foreign) { return Overlaps(foreign, reach->region); }))
             return;
     }
+    const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
@@ -327,7 +397,7 @@ void Figure::CheckMovesBetweenSteps() {
         const RestBook::Group& group = book.GroupFor(figure->rest_.pose.parent);
         for (const Region& foreign : group.foreign) {
             if (Overlaps(foreign, figure->rest_.sensed)) {
-                figure->rest_.asleep = false;
+                figure->Rouse();
                 break;
             }
         }
@@ -415,7 +485,7 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
             spaceParent = rest.pose.parent;
             inSpace = spaceParent == parent ? region : TransformBox(WorldToLocal(spaceParent), *inWorld);
         }
-        if (Overlaps(rest.sensed, inSpace)) rest.asleep = false;
+        if (Overlaps(rest.sensed, inSpace)) figure->Rouse();
     }
 }
 

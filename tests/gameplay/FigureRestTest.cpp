@@ -275,4 +275,18 @@ TEST_F(FigureRestTest, SleepersGoneWithTheirParentLeaveTheNextFiguresToRestAsUsu
     EXPECT_FLOAT_EQ(top->transform()->localPosition().y, 0.2f);
 }
 
+TEST_F(FigureRestTest, ASleeperAfterTheStepsFirstFigureFallsInTimeWhenThatFigureGoes) {
+    // The first figure of the fixed pass prepares each step; a sleeper behind it that is
+    // passed over must not miss a step when that place passes to a figure behind it.
+    Figure* first = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {1.0f, 0.0f, 0.0f});
+    Figure* resting = MakeSingle(0.2f);
+    Figure* support = MakeSingle(0.0f);
+    support->SetKinematic(true);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    first->gameObject()->SetActive(false);
+    support->transform()->SetLocalPosition({0.0f, -0.6f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 }  // namespace
