@@ -75,7 +75,6 @@ public:
     int weight = 0;
     int colorIndex = -1;
     bool ignoreTriggers = false;
-    bool fromHand = false;
 
     engine::Event<void(Figure*)> onCompleted;
     engine::Event<void(Figure*)> onDestroy;
@@ -87,9 +86,56 @@ public:
     std::optional<std::vector<Level>> bricks;
 
     bool requestNextFigure = false;
+
+private:
+    // A figure's place in its parent. The tower moves as a whole (it turns, rises and is
+    // framed by views), so a resting figure's step can only come out differently when
+    // a place like this, or the set of boxes around, changes.
+    struct LocalPose {
+        const engine::Transform* parent = nullptr;
+        engine::Vector3 position;
+        engine::Quaternion rotation;
+        engine::Vector3 scale;
+        bool operator==(const LocalPose&) const = default;
+    };
+    // An axis-aligned box in the local space of a figure's parent.
+    struct Region {
+        engine::Vector3 min{1e30f, 1e30f, 1e30f};
+        engine::Vector3 max{-1e30f, -1e30f, -1e30f};
+    };
+    // What a resting figure's last real step depended on; while it all holds, the
+    // step is skipped, for it would find the same supports and do nothing.
+    struct Rest {
+        // Read by every check of a sleeper: first, beside the figure's own flags.
+        bool asleep = false;
+        bool fromHand = false;
+        std::uint64_t epoch = 0;
+        // The transform's own stamp then: while it holds, so does the pose.
+        std::uint64_t poseStamp = 0;
+        std::optional<engine::Vector3> target;
+        engine::Vector3 gravity;
+        engine::Vector3 parentScale;
+        LocalPose pose;
+        // Where the rays of its bricks can meet a box.
+        Region sensed;
+    };
+
+public:
+    // What the check of a sleeper reads lies together, with the private fields after
+    // it: every step looks at each sleeper of the tower, each look costing its lines.
+    bool fromHand = false;
     engine::Vector3 velocity;
     bool isKinematic = false;
     std::optional<engine::Vector3> localPositionTarget;
+
+private:
+    bool waitForDrop_ = false;
+    bool isDestroying_ = false;
+    // Passed over by the fixed pass while asleep (FigureRest).
+    bool dozing_ = false;
+    Rest rest_;
+
+public:
     float lowestDistance = 1000.0f;
     engine::Handle<Figure> lowestFigure;
 
@@ -127,36 +173,6 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    // A figure's place in its parent. The tower moves as a whole (it turns, rises and is
-    // framed by views), so a resting figure's step can only come out differently when
-    // a place like this, or the set of boxes around, changes.
-    struct LocalPose {
-        const engine::Transform* parent = nullptr;
-        engine::Vector3 position;
-        engine::Quaternion rotation;
-        engine::Vector3 scale;
-        bool operator==(const LocalPose&) const = default;
-    };
-    // An axis-aligned box in the local space of a figure's parent.
-    struct Region {
-        engine::Vector3 min{1e30f, 1e30f, 1e30f};
-        engine::Vector3 max{-1e30f, -1e30f, -1e30f};
-    };
-    // What a resting figure's last real step depended on; while it all holds, the
-    // step is skipped, for it would find the same supports and do nothing.
-    struct Rest {
-        bool asleep = false;
-        std::uint64_t epoch = 0;
-        LocalPose pose;
-        // The transform's own stamp then: while it holds, so does the pose.
-        std::uint64_t poseStamp = 0;
-        std::optional<engine::Vector3> target;
-        engine::Vector3 gravity;
-        engine::Vector3 parentScale;
-        bool fromHand = false;
-        // Where the rays of its bricks can meet a box.
-        Region sensed;
-    };
     // The figure as the last step saw it, so that a move made between steps by
     // anything else is found before any figure trusts its sleep.
     struct Seen {
@@ -213,10 +229,6 @@ private:
     engine::Routine RequestNextAfterDrop();
     engine::Routine DisposeAfter(float delay, std::function<void(Figure*)> onComplete);
 
-    bool waitForDrop_ = false;
-    bool isDestroying_ = false;
-    // Passed over by the fixed pass while asleep (FigureRest).
-    bool dozing_ = false;
     engine::Vector3 localPosition;
     // How far the figure may still sink this step before a brick passes its resting
     // height on the floor.
@@ -224,7 +236,6 @@ private:
     // Cleared by anything in this step that a skipped step would not repeat exactly.
     bool stepRepeats_ = false;
     std::uint64_t lastStepSerial_ = 0;
-    Rest rest_;
     Seen seen_;
     // The parent it was last seen under, while that lives.
     engine::Handle<const engine::Transform> seenParent_;

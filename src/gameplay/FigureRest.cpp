@@ -151,7 +151,8 @@ void Figure::PrefetchAhead(std::span<Figure* const> figures, size_t current) {
     if (current + 2 < figures.size()) __builtin_prefetch(figures[current + 2]);
     if (current + 1 >= figures.size()) return;
     const Figure* next = figures[current + 1];
-    __builtin_prefetch(&next->rest_);
+    __builtin_prefetch(&next->fromHand);
+    __builtin_prefetch(&next->rest_.parentScale);
     __builtin_prefetch(&next->rest_.sensed);
     __builtin_prefetch(&next->seen_);
     __builtin_prefetch(&next->seen_.stamp);
