@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -72,6 +73,19 @@ World& World::Current() {
 }
 
 World* World::CurrentOrNull() { return current; }
+
+// The first member from `i` on whose flag is raised, or n. Idle members are most of a
+// pass (pooled visuals, dozing figures), so their flags are passed eight at a time.
+size_t NextRaised(const std::vector<uint8_t>& flags, size_t i, size_t n) {
+    while (i + 8 <= n) {
+        uint64_t word;
+        std::memcpy(&word, flags.data() + i, sizeof word);
+        if (word != 0) break;
+        i += 8;
+    }
+    while (i < n && flags[i] == 0) ++i;
+    return i;
+}
 
 template <class F>
 void CallHook(Component& component, const char* hookName, F&& call) {
@@ -260,18 +274,16 @@ template <class Hook>
 void World::RunPass(Pass pass, const char* hookName, Hook hook) {
     // By index, not by reference: hooks may attach components, growing the lists.
     PassList& list = passes_[static_cast<size_t>(pass)];
-    // Components attached during the pass are past the end and start next frame.
-    for (size_t i = 0, n = list.members.size(); i < n; ++i) {
-        if (!list.mayRun[i]) continue;
+    // Components attached during the pass are past the end and start next frame. A hook
+    // may raise a later member's flag, so the next one is looked for after each visit.
+    const size_t n = list.members.size();
+    for (size_t i = NextRaised(list.mayRun, 0, n); i < n; i = NextRaised(list.mayRun, i + 1, n)) {
         Component* c = list.members[i];
         // The members lie apart in memory and each visit waits on its component and
-        // its object in turn; asking for the next runnable member now lets
-        // those waits overlap with this member's hook.
-        for (size_t next = i + 1; next < n && next < i + 32; ++next) {
-            if (!list.mayRun[next] || !list.members[next]) continue;
+        // its object in turn; asking for the next runnable member now lets those waits
+        // overlap with this member's hook.
+        if (const size_t next = NextRaised(list.mayRun, i + 1, n); next < n && list.members[next])
             __builtin_prefetch(list.members[next]);
-            break;
-        }
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
             list.mayRun[i] = 0;
             continue;

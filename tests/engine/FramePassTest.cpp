@@ -132,5 +132,45 @@ TEST_F(FramePassTest, CompactionKeepsOrderAndWhoIsIdle) {
     EXPECT_EQ(Frame(), (std::vector<std::string>{"idle", "running", "newcomer"}));
 }
 
+// Long runs of idle members are passed over in one go; what lies beyond them still
+// runs in its place, also when an earlier hook woke it.
+TEST_F(FramePassTest, AMemberBeyondManyIdleOnesRunsInItsPlace) {
+    Noter* first = Make("first");
+    for (int i = 0; i < 21; ++i) Make("idle")->gameObject()->SetActive(false);
+    Noter* woken = Make("woken");
+    Make("last");
+    Tick();
+    woken->SetEnabled(false);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"first", "last"}));
+    first->onUpdate = [&] { woken->SetEnabled(true); };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"first", "woken", "last"}));
+}
+
+class Stepper : public Component {
+public:
+    int steps = 0;
+
+protected:
+    void FixedUpdate() override { ++steps; }
+};
+
+TEST_F(FramePassTest, ADozingMemberIsPassedOverUntilItAsksAgainOrIsEnabledAgain) {
+    Stepper* stepper = GameObject::Create("stepper")->AddComponent<Stepper>();
+    RunFrames(3, 0.02);
+    const int before = stepper->steps;
+    ASSERT_GT(before, 0);
+    World::Current().DozeInFixedSteps(*stepper, true);
+    RunFrames(3, 0.02);
+    EXPECT_EQ(stepper->steps, before);
+    World::Current().DozeInFixedSteps(*stepper, false);
+    RunFrames(1, 0.02);
+    EXPECT_EQ(stepper->steps, before + 1);
+    World::Current().DozeInFixedSteps(*stepper, true);
+    stepper->SetEnabled(false);
+    stepper->SetEnabled(true);
+    RunFrames(1, 0.02);
+    EXPECT_EQ(stepper->steps, before + 2) << "enabling again ends the doze";
+}
+
 }  // namespace
 }  // namespace engine
