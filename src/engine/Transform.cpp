@@ -188,6 +188,19 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return localToWorld_;
 }
 
+// Stamps only grow and a world stamp names the pose it was computed for, so the
+// inverse made for a stamp stays the inverse of the pose while the stamp does.
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    const uint64_t stamp = UpdateWorld();
+    if (!inverse_) {
+        inverse_ = std::make_unique<Inverse>(Inverse{stamp, localToWorld_.Inverse()});
+    } else if (inverse_->stamp != stamp) {
+        inverse_->stamp = stamp;
+        inverse_->worldToLocal = localToWorld_.Inverse();
+    }
+    return inverse_->worldToLocal;
+}
+
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
     return worldToLocalMatrix().MultiplyPoint(point);
 }

@@ -46,7 +46,9 @@ public:
     Vector3 up() const { return rotation() * Vector3::up(); }
 
     const Matrix4x4& localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    // Kept while the world pose stays: a frame's inverse is asked for by drawing,
+    // culling, physics and moves under it, several times a frame.
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& point) const { return localToWorldMatrix().MultiplyPoint(point); }
     Vector3 InverseTransformPoint(const Vector3& point) const;
     Vector3 TransformDirection(const Vector3& direction) const { return rotation() * direction; }
@@ -173,6 +175,12 @@ private:
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
+    // Made for the transforms whose inverse is asked for: the parents, a few dozen.
+    struct Inverse {
+        uint64_t stamp = 0;
+        Matrix4x4 worldToLocal;
+    };
+    mutable std::unique_ptr<Inverse> inverse_;
 };
 
 }  // namespace engine

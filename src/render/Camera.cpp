@@ -37,13 +37,17 @@ Matrix4x4 Camera::Projection() const {
 CullVolume::CullVolume(const Camera& camera) : CullVolume(camera, Matrix4x4::identity()) {}
 
 // The frame's inverse is taken once per volume, never per box.
-CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld) : frameToCamera_(camera.WorldToCamera()) {
+CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld)
+    : CullVolume(camera, frameToWorld, frameToWorld.IsIdentity() ? frameToWorld : frameToWorld.Inverse()) {}
+
+CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld, const Matrix4x4& worldToFrame)
+    : frameToCamera_(camera.WorldToCamera()) {
     local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
     local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
     Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
     if (!frameToWorld.IsIdentity()) {
         frameToCamera_ = frameToCamera_ * frameToWorld;
-        cameraToFrame = frameToWorld.Inverse() * cameraToFrame;
+        cameraToFrame = worldToFrame * cameraToFrame;
     }
     frameBounds_ = local_.Transformed(cameraToFrame);
 }

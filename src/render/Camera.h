@@ -41,6 +41,8 @@ public:
     explicit CullVolume(const Camera& camera);
     // frameToWorld must be rigid (rotation and translation only).
     CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld);
+    // With the frame's inverse, when the caller keeps it.
+    CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld, const engine::Matrix4x4& worldToFrame);
     // Whether a box given in the volume's frame touches it (inside or partly inside).
     bool Touches(const Bounds& box) const;
     // For a box holding many (a figure's bricks): Inside or Outside only when every box

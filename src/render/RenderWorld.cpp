@@ -101,9 +101,17 @@ void RenderWorld::MarkDirty(uint32_t index) {
     }
 }
 
+void RenderWorld::SetFrame(const engine::Matrix4x4& frameToWorld, const engine::Matrix4x4& worldToFrame) {
+    SetFrame(frameToWorld);
+    if (worldToFrameKnown_) return;
+    worldToFrame_ = worldToFrame;
+    worldToFrameKnown_ = true;
+}
+
 void RenderWorld::SetFrame(const engine::Matrix4x4& frameToWorld) {
     if (frameToWorld.m == frameToWorld_.m) return;
     frameToWorld_ = frameToWorld;
+    worldToFrameKnown_ = false;
     frameIsWorld_ = frameToWorld.IsIdentity();
     frameMoved_ = true;
 }
@@ -421,7 +429,11 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
         purpose_ = purpose;
     }
     bool cameraChanged = !hasCamera_ || !(camera == lastCamera_);
-    CullVolume volume(camera, frameToWorld_);
+    if (!worldToFrameKnown_) {
+        worldToFrame_ = frameToWorld_.Inverse();
+        worldToFrameKnown_ = true;
+    }
+    CullVolume volume(camera, frameToWorld_, worldToFrame_);
     NoteMotion(volume);
     // Culling sees only where the frame lies in the camera's own space, so a camera
     // that moved is the frame moving the other way, and a zoom moves the volume's faces

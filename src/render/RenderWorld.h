@@ -67,6 +67,8 @@ public:
 
     // Where the frame lies in the world; it must be rigid. Renderers keep their matrices.
     void SetFrame(const engine::Matrix4x4& frameToWorld);
+    // With its inverse, when the caller has it already.
+    void SetFrame(const engine::Matrix4x4& frameToWorld, const engine::Matrix4x4& worldToFrame);
     const engine::Matrix4x4& frame() const { return frameToWorld_; }
 
     void SetMatrix(RendererId id, const engine::Matrix4x4& localToFrame);
@@ -202,6 +204,9 @@ private:
     size_t liveCount_ = 0;
     PrepareStats stats_;
     engine::Matrix4x4 frameToWorld_;
+    // The frame's inverse, made once per frame pose when culling first needs it.
+    engine::Matrix4x4 worldToFrame_;
+    bool worldToFrameKnown_ = true;
     bool frameIsWorld_ = true;
     bool frameMoved_ = false;  // since the last Prepare
     uint64_t matrixWrites_ = 0;

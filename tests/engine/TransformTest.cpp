@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "support/TestWorld.h"
@@ -298,6 +301,29 @@ TEST_F(TransformTest, TheHierarchyCountMovesWithParentsOnlyNotWithPoses) {
     Destroy(child->gameObject());
     Tick();
     EXPECT_GT(Transform::HierarchyChangeCount(), seen) << "a child destroyed leaves its parent";
+}
+
+// The inverse is kept between asks; whatever moves the transform or anything above it
+// must show in the next one.
+TEST_F(TransformTest, TheWorldToLocalMatrixFollowsEveryMoveOnTheWayUp) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* middle = GameObject::Create("middle", root->transform());
+    GameObject* leaf = GameObject::Create("leaf", middle->transform());
+    Transform* t = leaf->transform();
+    const std::vector<std::function<void()>> moves = {
+        [&] { t->SetLocalPosition({1, 2, 3}); },
+        [&] { middle->transform()->SetLocalEulerAngles({0, 30, 0}); },
+        [&] { root->transform()->SetLocalScale({2, 2, 2}); },
+        [&] { root->transform()->Translate({0, 1, 0}, Space::World); },
+        [&] { t->SetParent(root->transform(), true); },
+    };
+    for (size_t i = 0; i < moves.size(); ++i) {
+        (void)t->worldToLocalMatrix();
+        moves[i]();
+        const Matrix4x4 expected = t->localToWorldMatrix().Inverse();
+        const Matrix4x4 cached = t->worldToLocalMatrix();
+        for (int k = 0; k < 16; ++k) EXPECT_EQ(cached.m[k], expected.m[k]) << "move " << i << ", element " << k;
+    }
 }
 
 }  // namespace

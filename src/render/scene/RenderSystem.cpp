@@ -91,9 +91,9 @@ void RenderSystem::SyncFrame(uint64_t version) {
     if (announced || frame != poseFrame_.transform) ++poseFrame_.epoch;
     poseFrame_.transform = frame;
     const engine::Matrix4x4 frameToWorld = frame ? frame->localToWorldMatrix() : engine::Matrix4x4::identity();
-    poseFrame_.worldToFrame = frame ? frameToWorld.Inverse() : engine::Matrix4x4::identity();
+    poseFrame_.worldToFrame = frame ? frame->worldToLocalMatrix() : engine::Matrix4x4::identity();
     poseFrame_.moved = frame != nullptr;
-    world_.SetFrame(frameToWorld);
+    world_.SetFrame(frameToWorld, poseFrame_.worldToFrame);
 }
 
 const PoseFrame& RenderSystem::poseFrame() const {
