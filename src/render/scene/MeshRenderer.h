@@ -19,6 +19,8 @@ namespace render {
 // system pushes the pose only when the transform moved.
 class MeshRenderer final : public engine::Component {
 public:
+    static constexpr bool kLifeHooksOnly = true;
+
     MeshRenderer() { SkipFramePasses(); }
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
         SkipFramePasses();
@@ -44,6 +46,8 @@ public:
     // once the leader is destroyed or after FollowPoseOf(nullptr).
     void FollowPoseOf(MeshRenderer* leader);
     MeshRenderer* leader() const { return leader_.get(); }
+    // Room for that many followers at once, for a body whose parts are known up front.
+    void ReserveFollowers(size_t count) { followers_.reserve(count); }
 
 protected:
     void OnEnable() override;
