@@ -27,7 +27,42 @@ engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transf
     return frame.worldToFrame * localToWorld;
 }
 
+// A free block holds the next free one; a new chunk is threaded into the list whole.
+union RendererBlock {
+    RendererBlock* next;
+    alignas(MeshRenderer) unsigned char bytes[sizeof(MeshRenderer)];
+};
+
+constexpr size_t kBlocksPerChunk = 64;
+thread_local RendererBlock* freeRendererBlocks = nullptr;
+
+RendererBlock* NewChunk() {
+    auto* chunk = static_cast<RendererBlock*>(::operator new(sizeof(RendererBlock) * kBlocksPerChunk));
+    for (size_t i = 0; i + 1 < kBlocksPerChunk; ++i) chunk[i].next = &chunk[i + 1];
+    chunk[kBlocksPerChunk - 1].next = nullptr;
+    return chunk;
+}
+
 }  // namespace
+
+void* MeshRenderer::operator new(std::size_t size) {
+    if (size != sizeof(MeshRenderer)) return ::operator new(size);
+    if (!freeRendererBlocks) freeRendererBlocks = NewChunk();
+    RendererBlock* block = freeRendererBlocks;
+    freeRendererBlocks = block->next;
+    return block;
+}
+
+void MeshRenderer::operator delete(void* block, std::size_t size) {
+    if (!block) return;
+    if (size != sizeof(MeshRenderer)) {
+        ::operator delete(block);
+        return;
+    }
+    auto* freed = static_cast<RendererBlock*>(block);
+    freed->next = freeRendererBlocks;
+    freeRendererBlocks = freed;
+}
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
     mesh_ = std::move(mesh);

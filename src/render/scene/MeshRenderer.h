@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,13 @@ namespace render {
 class MeshRenderer final : public engine::Component {
 public:
     static constexpr bool kLifeHooksOnly = true;
+
+    // Brick visuals make and drop renderers thirty at a time, and the general heap
+    // spends more on finding their room than the rest of building them. They come
+    // from blocks kept for renderers: per thread, reused, and never handed back, so
+    // the blocks held are as many as the most renderers that ever lived at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
     MeshRenderer() { SkipFramePasses(); }
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
