@@ -33,6 +33,7 @@ public:
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
         SkipFramePasses();
     }
+    ~MeshRenderer() override;
 
     const MeshPtr& mesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh);
@@ -53,7 +54,7 @@ public:
     // leader's transform. Hidden while the leader is disabled; independent again
     // once the leader is destroyed or after FollowPoseOf(nullptr).
     void FollowPoseOf(MeshRenderer* leader);
-    MeshRenderer* leader() const { return leader_.get(); }
+    MeshRenderer* leader() const { return leader_ && leader_->alive() ? leader_ : nullptr; }
     // Room for that many followers at once, for a body whose parts are known up front.
     void ReserveFollowers(size_t count) { followers_.reserve(count); }
 
@@ -79,6 +80,8 @@ private:
     void PushWorldPose(RenderWorld& world, uint64_t now, const PoseFrame& frame);
     engine::Matrix4x4 MatrixWithin(const engine::Transform& frame);
     void LinkToLeader(RenderWorld& world);
+    // Leaves the leader's list of followers; the pose is untouched.
+    void Unlink();
     void BecomeIndependent();
 
     MeshPtr mesh_;
@@ -109,9 +112,13 @@ private:
     uint32_t poseGroup_ = UINT32_MAX;
     size_t indexInGroup_ = SIZE_MAX;
     PoseChain poseChain_;
-    engine::Handle<MeshRenderer> leader_;
+    // A leader and its followers know one another until either goes: each unlinks
+    // itself when destroyed or freed, so the pointers never dangle (a destroyed leader
+    // stays allocated until the end of the frame, and reads as no leader meanwhile).
+    // Plain pointers, as a visual's 29 pieces would otherwise each take a handle.
+    MeshRenderer* leader_ = nullptr;
     engine::Matrix4x4 leaderOffset_;
-    std::vector<MeshRenderer*> followers_;  // each removes itself before it goes
+    std::vector<MeshRenderer*> followers_;
 };
 
 }  // namespace render
