@@ -1,5 +1,6 @@
 #include "gameplay/Shape.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -56,6 +57,24 @@ const PieceRule kPieceRules[Shape::kBorderPieceCount] = {
     {&Shape::borderBottomRightCutV, [](const BorderFlags& f) { return f.b && !f.r; }},
     {&Shape::borderBottomRightCutHV, [](const BorderFlags& f) { return f.b && f.r; }},
 };
+
+constexpr uint32_t kAllPieces = (1u << Shape::kBorderPieceCount) - 1;
+static_assert(Shape::kBorderPieceCount <= 32, "a piece is a bit of a 32-bit mask");
+
+// The pieces each combination of flags shows, a bit per rule: settling a pooled
+// visual's outline then visits only the pieces whose state changes.
+uint32_t ShownMask(uint8_t flagBits) {
+    static const auto masks = [] {
+        std::array<uint32_t, 16> all{};
+        for (uint8_t bits = 0; bits < all.size(); ++bits) {
+            const BorderFlags flags = BorderFlags::FromBits(bits);
+            for (int i = 0; i < Shape::kBorderPieceCount; ++i)
+                if (kPieceRules[i].shown(flags)) all[bits] |= 1u << i;
+        }
+        return all;
+    }();
+    return masks[flagBits & 15u];
+}
 
 }  // namespace
 
@@ -143,11 +162,11 @@ void Shape::UpdateBorders() {
     const BorderFlags flags{topBordersEnabled, bottomBorderEnabled, leftBordersEnabled, rightBordersEnabled};
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetEnabled(true);
     const bool known = SamePieces() && appliedKnown_;
-    const BorderFlags before = BorderFlags::FromBits(appliedFlags_);
-    for (const PieceRule& rule : kPieceRules) {
-        const bool shown = rule.shown(flags);
-        if (known && rule.shown(before) == shown) continue;
-        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetEnabled(shown);
+    const uint32_t shown = ShownMask(flags.bits());
+    uint32_t asked = known ? shown ^ ShownMask(appliedFlags_) : kAllPieces;
+    for (; asked != 0; asked &= asked - 1) {
+        const int i = std::countr_zero(asked);
+        if (render::MeshRenderer* piece = (this->*kPieceRules[i].piece).get()) piece->SetEnabled((shown >> i & 1u) != 0);
     }
     appliedFlags_ = flags.bits();
     appliedKnown_ = true;
