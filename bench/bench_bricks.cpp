@@ -1,12 +1,14 @@
 // What a cleared layer costs the bricks: eight bricks give their visuals back to the
 // pool and eight new ones take pooled visuals of the active theme, beside a tower of
 // 50 or 400 bricks that keep theirs (the two frames it takes include drawing those).
-// Also the scoring upkeep that runs for each brick (counting the figures that keep
+// Also a theme switch over a tower of 60 figures of four bricks, as a chest's new
+// theme re-skins every brick; and the scoring upkeep that runs for each brick (counting the figures that keep
 // bricks) over a tower of that many figures: a few nanoseconds per figure.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,6 +27,7 @@
 #include "render/Renderer.h"
 #include "render/scene/RenderSystem.h"
 #include "storage/DataStorage.h"
+#include "themes/ShapePack.h"
 #include "themes/ThemeManager.h"
 
 namespace {
@@ -83,6 +86,20 @@ public:
         return object->AddComponent<Figure>();
     }
 
+    // A figure of four bricks in a square, joined as a figure's bricks are.
+    Figure* AddSquareFigure(int index) {
+        engine::GameObject* object = engine::GameObject::Create("Figure", tower_->transform());
+        object->transform()->SetLocalPosition({0.0f, 0.4f * static_cast<float>(index), 0.0f});
+        for (int b = 0; b < 4; ++b) {
+            Brick* brick = AddBrick(object->transform(), b);
+            brick->topBorders = b < 2;
+            brick->bottomBorders = b >= 2;
+            brick->leftBorders = b % 2 == 1;
+            brick->rightBorders = b % 2 == 0;
+        }
+        return object->AddComponent<Figure>();
+    }
+
     engine::Transform* tower() { return tower_->transform(); }
 
 private:
@@ -109,6 +126,25 @@ void BM_LayerOfBricksReplaced(benchmark::State& state) {
     state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
 }
 BENCHMARK(BM_LayerOfBricksReplaced)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// Each switch goes to the theme left two switches ago, whose idle visuals were dropped
+// by then: every brick's visual is built afresh, as on a chest's first unlock.
+void BM_ThemeSwitchOfATower(benchmark::State& state) {
+    BrickField field;
+    const int figures = static_cast<int>(state.range(0));
+    for (int i = 0; i < figures; ++i) field.AddSquareFigure(i);
+    field.Tick();
+    const std::vector<ShapePack*>& packs = ThemeManager::main->packs;
+    const size_t cycle = std::min<size_t>(packs.size(), 3);
+    size_t next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % cycle;
+        ThemeManager::SelectTheme(packs[next]);
+        field.Tick();
+    }
+    state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
+}
+BENCHMARK(BM_ThemeSwitchOfATower)->Arg(60)->Unit(benchmark::kMillisecond);
 
 void BM_ScoringUpkeep(benchmark::State& state) {
     BrickField field;

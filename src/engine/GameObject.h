@@ -45,14 +45,26 @@ public:
     Transform* transform() const { return transform_; }
     bool dontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
+    // A component type that overrides none of Start, the frame hooks and the
+    // application hooks may say so with `static constexpr bool kLifeHooksOnly = true;`.
+    // It then takes no place in the world's start queue and behaviour list, as the
+    // transform takes none: brick visuals bring their mesh pieces by the thousand.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
         T* raw = component.get();
+        if constexpr (LifeHooksOnly<T>()) {
+            raw->updates_ = false;
+            raw->framePasses_ = false;
+        }
         Attach(std::move(component));
         return raw;
     }
+
+    // Room for `more` components beyond those it has: the list grows once for a known
+    // count instead of doubling on the way.
+    void ReserveComponents(size_t more) { components_.reserve(components_.size() + more); }
 
     template <class T>
     T* GetComponent() const {
@@ -107,6 +119,24 @@ private:
     friend void DontDestroyOnLoad(GameObject* object);
 
     void Attach(std::unique_ptr<Component> component);
+
+    template <class T>
+    static constexpr bool LifeHooksOnly() {
+        if constexpr (requires { T::kLifeHooksOnly; }) {
+            using Hook = void (Component::*)();
+            static_assert(std::is_same_v<decltype(&T::Start), Hook> && std::is_same_v<decltype(&T::Update), Hook> &&
+                              std::is_same_v<decltype(&T::FixedUpdate), Hook> &&
+                              std::is_same_v<decltype(&T::LateUpdate), Hook> &&
+                              std::is_same_v<decltype(&T::OnApplicationQuit), Hook> &&
+                              std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)> &&
+                              std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>,
+                          "a component with kLifeHooksOnly must leave Start, the frame hooks and the application "
+                          "hooks to Component: the world would never call its own");
+            return T::kLifeHooksOnly;
+        } else {
+            return false;
+        }
+    }
 
     // The transform always comes first; lookups of other types start after it.
     template <class T>

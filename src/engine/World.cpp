@@ -159,6 +159,10 @@ void World::EndWakeDeferral() {
         Component* c = handle.get();
         if (c && !c->awoken_ && c->gameObject()->activeInHierarchy()) Wake(*c);
     }
+    // The list is handed back for the next template, which wakes about as many; a hook
+    // that instantiated meanwhile has left a list of its own there.
+    waking.clear();
+    if (pendingWake_.empty() && pendingWake_.capacity() < waking.capacity()) pendingWake_.swap(waking);
 }
 
 void World::Activate(Component& component) {

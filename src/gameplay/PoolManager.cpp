@@ -54,8 +54,15 @@ PoolManager::IPoolable* PoolManager::FirstFree(PoolContainer& poolContainer) {
     return nullptr;
 }
 
-void PoolManager::ForgetSearches() {
-    for (auto& poolContainer : poolContainers) poolContainer.searchFrom = 0;
+// Only a release makes an entry free, and only in its own pool: a theme switch hands
+// out a visual after each release, and searching every pool from the start each time
+// would visit every visual handed out before it.
+void PoolManager::ForgetSearches(engine::Transform* released) {
+    const IPoolable* instance = released ? released->gameObject()->GetComponent<IPoolable>() : nullptr;
+    for (auto& poolContainer : poolContainers) {
+        if (!instance || !instance->pooledFrom_.valid() || poolContainer.prefab == instance->pooledFrom_)
+            poolContainer.searchFrom = 0;
+    }
 }
 
 PoolManager::PoolContainer& PoolManager::ContainerFor(const engine::Template& prefab) {
@@ -74,6 +81,7 @@ PoolManager::IPoolable* PoolManager::MakeInstance(PoolContainer& poolContainer) 
         engine::Destroy(made);
         return nullptr;
     }
+    poolable->pooledFrom_ = poolContainer.prefab;
     made->SetName(poolContainer.prefab.name() + " " + std::to_string(poolContainer.counter));
     ++poolContainer.counter;
     poolContainer.pool.emplace_back(poolable);
@@ -88,7 +96,7 @@ void PoolManager::DropDead(PoolContainer& poolContainer) {
 }
 
 void PoolManager::OnReleased(engine::Transform* transform) {
-    ForgetSearches();
+    ForgetSearches(transform);
     if (!transform) return;
     transform->SetParent(container()->transform(), false);
 }

@@ -27,6 +27,12 @@ public:
         // learns of instances becoming free only there.
         virtual void Release() = 0;
         virtual void Activate() = 0;
+
+    private:
+        friend class PoolManager;
+        // The template the pool made it from: a release reopens the search of that
+        // template's pool only.
+        engine::Template pooledFrom_;
     };
 
     struct PoolContainer {
@@ -84,7 +90,9 @@ private:
     static void DropDead(PoolContainer& poolContainer);
     static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);
-    static void ForgetSearches();
+    // The instance's own pool searches from the start again; all of them do when the
+    // transform carries no instance the pool made.
+    static void ForgetSearches(engine::Transform* released);
 
     static uint64_t gone;
     static engine::Handle<engine::GameObject> containerObject;

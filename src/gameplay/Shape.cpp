@@ -1,6 +1,9 @@
 #include "gameplay/Shape.h"
 
-#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <iterator>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -55,6 +58,24 @@ const PieceRule kPieceRules[Shape::kBorderPieceCount] = {
     {&Shape::borderBottomRightCutHV, [](const BorderFlags& f) { return f.b && f.r; }},
 };
 
+constexpr uint32_t kAllPieces = (1u << Shape::kBorderPieceCount) - 1;
+static_assert(Shape::kBorderPieceCount <= 32, "a piece is a bit of a 32-bit mask");
+
+// The pieces each combination of flags shows, a bit per rule: settling a pooled
+// visual's outline then visits only the pieces whose state changes.
+uint32_t ShownMask(uint8_t flagBits) {
+    static const auto masks = [] {
+        std::array<uint32_t, 16> all{};
+        for (uint8_t bits = 0; bits < all.size(); ++bits) {
+            const BorderFlags flags = BorderFlags::FromBits(bits);
+            for (int i = 0; i < Shape::kBorderPieceCount; ++i)
+                if (kPieceRules[i].shown(flags)) all[bits] |= 1u << i;
+        }
+        return all;
+    }();
+    return masks[flagBits & 15u];
+}
+
 }  // namespace
 
 const std::array<Shape::Renderer Shape::*, Shape::kBorderPieceCount>& Shape::BorderPieces() {
@@ -90,20 +111,27 @@ render::MaterialPtr Shape::sharedMaterial() const {
 }
 
 // A digest of the piece fields' bytes: other handles in them give another digest, short
-// of a 64-bit collision, so the shape never trusts what it did to other pieces.
+// of a 64-bit collision, so the shape never trusts what it did to other pieces. A
+// handle's words are folded into one before the mixing, and alternate pieces go to two
+// lanes: the digest is taken twice for every brick handed out, and a single chain of
+// multiplications over every word was most of the cost of settling its look.
 uint64_t Shape::PiecesPrint() const {
     static_assert(sizeof(Renderer) % sizeof(uint64_t) == 0, "a handle is read as whole words");
-    uint64_t print = 0x9E3779B97F4A7C15ull;
-    for (const PieceRule& rule : kPieceRules) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&(this->*rule.piece));
-        for (size_t at = 0; at + sizeof(uint64_t) <= sizeof(Renderer); at += sizeof(uint64_t)) {
+    constexpr size_t kWords = sizeof(Renderer) / sizeof(uint64_t);
+    uint64_t lanes[2] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full};
+    for (size_t i = 0; i < std::size(kPieceRules); ++i) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&(this->*kPieceRules[i].piece));
+        uint64_t folded = 0;
+        for (size_t w = 0; w < kWords; ++w) {
             uint64_t word = 0;
-            std::copy_n(bytes + at, sizeof word, reinterpret_cast<unsigned char*>(&word));
-            print = (print ^ word) * 0xFF51AFD7ED558CCDull;
-            print ^= print >> 32;
+            std::memcpy(&word, bytes + w * sizeof word, sizeof word);
+            folded ^= std::rotl(word, static_cast<int>(w * 23));
         }
+        uint64_t& lane = lanes[i % 2];
+        lane = (lane ^ folded) * 0xFF51AFD7ED558CCDull;
+        lane ^= lane >> 32;
     }
-    return print;
+    return (lanes[0] ^ std::rotl(lanes[1], 29)) * 0xC4CEB9FE1A85EC53ull;
 }
 
 bool Shape::SamePieces() {
@@ -134,11 +162,11 @@ void Shape::UpdateBorders() {
     const BorderFlags flags{topBordersEnabled, bottomBorderEnabled, leftBordersEnabled, rightBordersEnabled};
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetEnabled(true);
     const bool known = SamePieces() && appliedKnown_;
-    const BorderFlags before = BorderFlags::FromBits(appliedFlags_);
-    for (const PieceRule& rule : kPieceRules) {
-        const bool shown = rule.shown(flags);
-        if (known && rule.shown(before) == shown) continue;
-        if (render::MeshRenderer* piece = (this->*rule.piece).get()) piece->SetEnabled(shown);
+    const uint32_t shown = ShownMask(flags.bits());
+    uint32_t asked = known ? shown ^ ShownMask(appliedFlags_) : kAllPieces;
+    for (; asked != 0; asked &= asked - 1) {
+        const int i = std::countr_zero(asked);
+        if (render::MeshRenderer* piece = (this->*kPieceRules[i].piece).get()) piece->SetEnabled((shown >> i & 1u) != 0);
     }
     appliedFlags_ = flags.bits();
     appliedKnown_ = true;

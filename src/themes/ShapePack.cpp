@@ -21,6 +21,11 @@ void ShapePack::Awake() {
     if (!shape) shape = shapeDefault;
 }
 
+const std::shared_ptr<const nlohmann::json>& ShapePack::NoStoreData() {
+    static const auto empty = std::make_shared<const nlohmann::json>(nlohmann::json::object());
+    return empty;
+}
+
 const std::string& ShapePack::objectName() const { return gameObject()->name(); }
 
 void ShapePack::Release() {

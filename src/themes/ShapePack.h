@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,9 @@ public:
     bool calloutsParticlesEnabled = true;
     float cameraSize = 3.4f;
     ThemeSprite progressBarSkinSprite;
-    // Store page and tile data of the theme entry, read by the store screens.
-    nlohmann::json storeData = nlohmann::json::object();
+    // Store page and tile data of the theme entry, read by the store screens. One
+    // document for the theme: every brick's visual of it carries the same.
+    std::shared_ptr<const nlohmann::json> storeData = NoStoreData();
     // On the entries of ThemeManager::packs: the template they were made from, whose
     // instances the pool hands out to bricks.
     engine::Template prefab;
@@ -70,6 +72,9 @@ public:
     virtual void Blink() {}
     // -1 is the theme's neutral colour.
     virtual void SetColor(int colorIndex) = 0;
+
+    // An empty object, shared by the packs of entries without store data.
+    static const std::shared_ptr<const nlohmann::json>& NoStoreData();
 
     // The object name, which the stored unlock keys use.
     const std::string& objectName() const;

@@ -74,9 +74,10 @@ render::MeshRenderer* AddRenderer(GameObject& parent, const char* name, render::
 // those walks (and on every walk over a figure's children).
 void BuildShape(GameObject& root, Shape& shape, float bevel, const render::MaterialPtr& material) {
     const BrickMeshes& meshes = BrickMeshes::ForBevel(bevel);
-    render::MeshRenderer* cube = root.AddComponent<render::MeshRenderer>(meshes.body, material);
-    shape.objectRenderer = cube;
     const auto& order = Shape::BorderPieces();
+    render::MeshRenderer* cube = root.AddComponent<render::MeshRenderer>(meshes.body, material);
+    cube->ReserveFollowers(order.size());
+    shape.objectRenderer = cube;
     for (size_t i = 0; i < order.size(); ++i) {
         render::MeshRenderer* piece = root.AddComponent<render::MeshRenderer>(meshes.pieces[i], material);
         // The pieces never move on the cube: a brick costs the render system one pose
@@ -90,6 +91,7 @@ void BuildShape(GameObject& root, Shape& shape, float bevel, const render::Mater
 // The fields every theme has, from the entry and the templates made for it.
 struct PackLooks {
     std::shared_ptr<const ThemeEntry> entry;
+    std::shared_ptr<const nlohmann::json> store;
     engine::Template cap, props, particles, particles2;
     std::vector<render::MaterialPtr> materials;
 };
@@ -111,7 +113,7 @@ void FillCommon(ShapePack& pack, const PackLooks& looks) {
     pack.leaderboardsColor = e.leaderboardsColor;
     pack.cameraSize = e.cameraSize;
     pack.progressBarSkinSprite = e.progressBarSkinSprite;
-    pack.storeData = e.store;
+    pack.storeData = looks.store;
 }
 
 ShapePack* AddPack(GameObject& root, const PackLooks& looks) {
@@ -150,6 +152,7 @@ engine::Template ParticleTemplate(const std::string& name, const render::Particl
 engine::Template ShapePackTemplate(const ThemeEntry& entry) {
     PackLooks looks;
     looks.entry = std::make_shared<const ThemeEntry>(entry);
+    looks.store = std::make_shared<const nlohmann::json>(entry.store);
     looks.cap = MeshGroupTemplate(entry.name + " Cap", entry.cap);
     looks.props = MeshGroupTemplate(entry.name + " Props", entry.props);
     if (entry.brickParticles) looks.particles = ParticleTemplate(entry.name + " Bricks VFX", *entry.brickParticles);
@@ -158,6 +161,8 @@ engine::Template ShapePackTemplate(const ThemeEntry& entry) {
     const render::MaterialPtr neutral = ShapePackDefault::SharedMaterial(entry.colorDefault);
 
     return engine::Template(entry.name, [looks, neutral](GameObject& root) {
+        // The pack, its shape, the cube and every piece.
+        root.ReserveComponents(3 + Shape::kBorderPieceCount);
         ShapePack* pack = AddPack(root, looks);
         FillCommon(*pack, looks);
         auto* shape = root.AddComponent<Shape>();

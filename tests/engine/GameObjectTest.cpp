@@ -303,5 +303,68 @@ TEST_F(GameObjectTest, InstantiateAsyncCompletesOnALaterFrame) {
     EXPECT_EQ(made, nullptr);
 }
 
+// Takes no place in the start queue or the behaviour list; every hook it has still runs.
+class LifeOnlyTracer final : public Component {
+public:
+    static constexpr bool kLifeHooksOnly = true;
+    explicit LifeOnlyTracer(Journal* journal) : journal_(journal) {}
+
+protected:
+    void Awake() override { journal_->Add(name(), "piece Awake"); }
+    void OnEnable() override { journal_->Add(name(), "piece OnEnable"); }
+    void OnDisable() override { journal_->Add(name(), "piece OnDisable"); }
+    void OnDestroy() override { journal_->Add(name(), "piece OnDestroy"); }
+
+private:
+    Journal* journal_;
+};
+
+TEST_F(GameObjectTest, AComponentOfLifeHooksOnlyWakesSleepsAndGoesLikeAnyOther) {
+    Template visual("Visual", [this](GameObject& root) {
+        root.ReserveComponents(2);
+        root.AddComponent<LifeOnlyTracer>(&journal);
+        root.AddComponent<Tracer>(&journal);
+    });
+    GameObject* made = Instantiate(visual);
+    Tick();
+    auto* piece = made->GetComponent<LifeOnlyTracer>();
+    made->SetActive(false);
+    made->SetActive(true);
+    piece->SetEnabled(false);
+    piece->SetEnabled(true);
+    Tick();
+    Destroy(made);
+    Tick();
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"Visual piece Awake", "Visual piece OnEnable", "Visual Awake", "Visual OnEnable",
+                                        "Visual Start", "Visual piece OnDisable", "Visual OnDisable",
+                                        "Visual piece OnEnable", "Visual OnEnable", "Visual piece OnDisable",
+                                        "Visual piece OnEnable", "Visual piece OnDisable", "Visual OnDisable",
+                                        "Visual piece OnDestroy", "Visual OnDestroy"}));
+}
+
+TEST_F(GameObjectTest, ATemplateInstantiatedWhileAnotherWakesWakesToo) {
+    Template inner("Inner", [this](GameObject& root) {
+        for (int i = 0; i < 3; ++i) root.AddComponent<LifeOnlyTracer>(&journal);
+    });
+    struct Spawner : Component {
+        explicit Spawner(Template made) : made_(std::move(made)) {}
+        void Awake() override { Instantiate(made_); }
+        Template made_;
+    };
+    Template outer("Outer", [&](GameObject& root) {
+        root.AddComponent<Spawner>(inner);
+        root.AddComponent<LifeOnlyTracer>(&journal);
+    });
+    Instantiate(outer);
+    Instantiate(inner);
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"Inner piece Awake", "Inner piece OnEnable", "Inner piece Awake",
+                                        "Inner piece OnEnable", "Inner piece Awake", "Inner piece OnEnable",
+                                        "Outer piece Awake", "Outer piece OnEnable", "Inner piece Awake",
+                                        "Inner piece OnEnable", "Inner piece Awake", "Inner piece OnEnable",
+                                        "Inner piece Awake", "Inner piece OnEnable"}));
+}
+
 }  // namespace
 }  // namespace engine

@@ -83,6 +83,34 @@ TEST_F(PoolManagerTest, AReleasedInstanceIsHandedOutBeforeANewOneIsMade) {
     EXPECT_EQ(PoolManager::poolContainers[0].counter, 2) << "no new instance was made";
 }
 
+// Hand-outs and releases of two templates interleaved, as a theme switch does them:
+// each hand-out takes the first free instance of its pool in pool order.
+TEST_F(PoolManagerTest, EachHandOutTakesTheFirstFreeInstanceOfItsTemplate) {
+    const engine::Template cube = VisualTemplate("Cube");
+    const engine::Template ball = VisualTemplate("Ball");
+    std::vector<TestVisual*> cubes, balls;
+    for (int i = 0; i < 3; ++i) {
+        cubes.push_back(PoolManager::GetInstance<TestVisual>(cube));
+        balls.push_back(PoolManager::GetInstance<TestVisual>(ball));
+    }
+    cubes[0]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube), cubes[0]);
+    balls[0]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball), balls[0]);
+    cubes[2]->Release();
+    cubes[0]->Release();
+    balls[1]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball), balls[1]);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube), cubes[0]);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube), cubes[2]);
+    balls[0]->Release();
+    cubes[1]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube), cubes[1]);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball), balls[0]);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball)->gameObject()->name(), "Ball 3");
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube)->gameObject()->name(), "Cube 3");
+}
+
 TEST_F(PoolManagerTest, AnEmptyTemplateIsAnErrorAndGivesNothing) {
     EXPECT_EQ(PoolManager::GetInstance<TestVisual>(engine::Template()), nullptr);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Prefab can't be null"));

@@ -60,6 +60,23 @@ TEST_F(ShapePackTest, AFreshVisualShowsOnlyTheCubeAndFlagsShowTheirPieces) {
     EXPECT_TRUE(shownPieces().empty());
 }
 
+TEST_F(ShapePackTest, EveryVisualCarriesItsThemesStoreDataAndAThemeWithoutAnEmptyObject) {
+    ThemeEntry withStore = Entry("Shop");
+    withStore.store = nlohmann::json{{"price", 300}, {"tile", {{"art", "shop.png"}}}};
+    ThemeManager* manager = MakeManager({withStore, Entry("Bare")});
+    auto* first = Instance<ShapePack>(manager->packs[0]);
+    auto* second = Instance<ShapePack>(manager->packs[0]);
+    ASSERT_NE(first, second);
+    for (const ShapePack* pack : {static_cast<const ShapePack*>(manager->packs[0]), static_cast<const ShapePack*>(first),
+                                  static_cast<const ShapePack*>(second)}) {
+        ASSERT_NE(pack->storeData, nullptr);
+        EXPECT_EQ(*pack->storeData, withStore.store) << pack->objectName();
+    }
+    const ShapePack* bare = Instance<ShapePack>(manager->packs[1]);
+    ASSERT_NE(bare->storeData, nullptr);
+    EXPECT_EQ(*bare->storeData, nlohmann::json::object());
+}
+
 TEST_F(ShapePackTest, BricksOfOneColourShareOneMaterialAcrossThemes) {
     ThemeEntry other = Entry("Other", 3);
     other.colors[0] = Color{0.9f, 0.1f, 0.1f, 1};

@@ -27,7 +27,49 @@ engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transf
     return frame.worldToFrame * localToWorld;
 }
 
+// A free block holds the next free one; a new chunk is threaded into the list whole.
+union RendererBlock {
+    RendererBlock* next;
+    alignas(MeshRenderer) unsigned char bytes[sizeof(MeshRenderer)];
+};
+
+constexpr size_t kBlocksPerChunk = 64;
+thread_local RendererBlock* freeRendererBlocks = nullptr;
+
+RendererBlock* NewChunk() {
+    auto* chunk = static_cast<RendererBlock*>(::operator new(sizeof(RendererBlock) * kBlocksPerChunk));
+    for (size_t i = 0; i + 1 < kBlocksPerChunk; ++i) chunk[i].next = &chunk[i + 1];
+    chunk[kBlocksPerChunk - 1].next = nullptr;
+    return chunk;
+}
+
 }  // namespace
+
+void* MeshRenderer::operator new(std::size_t size) {
+    if (size != sizeof(MeshRenderer)) return ::operator new(size);
+    if (!freeRendererBlocks) freeRendererBlocks = NewChunk();
+    RendererBlock* block = freeRendererBlocks;
+    freeRendererBlocks = block->next;
+    return block;
+}
+
+void MeshRenderer::operator delete(void* block, std::size_t size) {
+    if (!block) return;
+    if (size != sizeof(MeshRenderer)) {
+        ::operator delete(block);
+        return;
+    }
+    auto* freed = static_cast<RendererBlock*>(block);
+    freed->next = freeRendererBlocks;
+    freeRendererBlocks = freed;
+}
+
+// A renderer that never woke is freed without its OnDestroy, and one may be freed
+// before or after the renderers it is linked with.
+MeshRenderer::~MeshRenderer() {
+    Unlink();
+    for (MeshRenderer* follower : followers_) follower->leader_ = nullptr;
+}
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
     mesh_ = std::move(mesh);
@@ -70,9 +112,9 @@ void MeshRenderer::FollowPoseOf(MeshRenderer* leader) {
     ENGINE_ASSERT(leader != this, "a renderer cannot follow its own pose");
     ENGINE_ASSERT(!leader || (!leader->leader() && followers_.empty()),
                   "a leader draws at its own pose: a follower can neither lead nor follow another follower");
-    MeshRenderer* previous = leader_.get();
+    MeshRenderer* previous = this->leader();
     if (previous == leader) return;
-    if (previous) std::erase(previous->followers_, this);
+    Unlink();
     leader_ = leader;
     if (leader) {
         leader->followers_.push_back(this);
@@ -104,8 +146,7 @@ void MeshRenderer::OnDestroy() {
     registered_ = false;
     Detach();
     ReleaseParked();
-    if (MeshRenderer* leader = leader_.get()) std::erase(leader->followers_, this);
-    leader_.Reset();
+    Unlink();
     const std::vector<MeshRenderer*> followers = std::move(followers_);
     followers_.clear();
     for (MeshRenderer* follower : followers) follower->BecomeIndependent();
@@ -120,7 +161,7 @@ void MeshRenderer::Attach() {
     RenderWorld& world = system->world();
     if (!Unpark(world)) id_ = world.CreateRenderer(mesh_, material_);
     world.SetLayer(id_, layer_);
-    if (leader_.get()) {
+    if (leader()) {
         LinkToLeader(world);
     } else {
         posePushed_ = false;
@@ -160,7 +201,7 @@ bool MeshRenderer::Unpark(RenderWorld& world) {
     world.SetMesh(id_, mesh_);
     world.SetMaterial(id_, material_);
     world.SetEnabled(id_, true);
-    if (!leader_.get()) world.StopFollowing(id_);
+    if (!leader()) world.StopFollowing(id_);
     return true;
 }
 
@@ -172,12 +213,18 @@ void MeshRenderer::ReleaseParked() {
 }
 
 void MeshRenderer::LinkToLeader(RenderWorld& world) {
-    const MeshRenderer* leader = leader_.get();
+    const MeshRenderer* leader = this->leader();
     world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_);
 }
 
+void MeshRenderer::Unlink() {
+    if (leader_) std::erase(leader_->followers_, this);
+    leader_ = nullptr;
+}
+
+// Called with the follower already off the leader's list.
 void MeshRenderer::BecomeIndependent() {
-    leader_.Reset();
+    leader_ = nullptr;
     auto* system = RenderSystem::Current();
     if (!system || !id_.valid()) return;
     system->world().StopFollowing(id_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,10 +20,20 @@ namespace render {
 // system pushes the pose only when the transform moved.
 class MeshRenderer final : public engine::Component {
 public:
+    static constexpr bool kLifeHooksOnly = true;
+
+    // Brick visuals make and drop renderers thirty at a time, and the general heap
+    // spends more on finding their room than the rest of building them. They come
+    // from blocks kept for renderers: per thread, reused, and never handed back, so
+    // the blocks held are as many as the most renderers that ever lived at once.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
+
     MeshRenderer() { SkipFramePasses(); }
     MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh_(std::move(mesh)), material_(std::move(material)) {
         SkipFramePasses();
     }
+    ~MeshRenderer() override;
 
     const MeshPtr& mesh() const { return mesh_; }
     void SetMesh(MeshPtr mesh);
@@ -43,7 +54,9 @@ public:
     // leader's transform. Hidden while the leader is disabled; independent again
     // once the leader is destroyed or after FollowPoseOf(nullptr).
     void FollowPoseOf(MeshRenderer* leader);
-    MeshRenderer* leader() const { return leader_.get(); }
+    MeshRenderer* leader() const { return leader_ && leader_->alive() ? leader_ : nullptr; }
+    // Room for that many followers at once, for a body whose parts are known up front.
+    void ReserveFollowers(size_t count) { followers_.reserve(count); }
 
 protected:
     void OnEnable() override;
@@ -67,6 +80,8 @@ private:
     void PushWorldPose(RenderWorld& world, uint64_t now, const PoseFrame& frame);
     engine::Matrix4x4 MatrixWithin(const engine::Transform& frame);
     void LinkToLeader(RenderWorld& world);
+    // Leaves the leader's list of followers; the pose is untouched.
+    void Unlink();
     void BecomeIndependent();
 
     MeshPtr mesh_;
@@ -97,9 +112,13 @@ private:
     uint32_t poseGroup_ = UINT32_MAX;
     size_t indexInGroup_ = SIZE_MAX;
     PoseChain poseChain_;
-    engine::Handle<MeshRenderer> leader_;
+    // A leader and its followers know one another until either goes: each unlinks
+    // itself when destroyed or freed, so the pointers never dangle (a destroyed leader
+    // stays allocated until the end of the frame, and reads as no leader meanwhile).
+    // Plain pointers, as a visual's 29 pieces would otherwise each take a handle.
+    MeshRenderer* leader_ = nullptr;
     engine::Matrix4x4 leaderOffset_;
-    std::vector<MeshRenderer*> followers_;  // each removes itself before it goes
+    std::vector<MeshRenderer*> followers_;
 };
 
 }  // namespace render
