@@ -27,8 +27,6 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
     for (int i = 0; i < t->childCount(); ++i) CollectSubtree(*t->GetChild(i)->gameObject(), out);
 }
 
-std::vector<Component*> Snapshot(const GameObject& object) { return object.components(); }
-
 // A copy of a short list kept on the stack: activation walks every object of a
 // pooled brick visual, most with two components and no children. Raw pointers are
 // safe to keep over the hooks: what they destroy stays allocated, reading as not
@@ -385,17 +383,25 @@ void World::TearDown(Component& component) {
 void World::TearDown(GameObject& root) {
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
+    TearDown(subtree);
+}
+
+void World::TearDown(const std::vector<GameObject*>& subtree) {
+    // The hooks may add or remove components; each pass walks the list as it was.
+    auto componentsOf = [](const GameObject& o) {
+        return ShortCopy<Component*>(o.components_.size(), [&o](size_t i) { return o.components_[i].get(); });
+    };
     for (GameObject* o : subtree) o->destroyRequested_ = true;
     for (GameObject* o : subtree) {
         if (!o->activeInHierarchy_ || !o->alive()) continue;
         o->activeInHierarchy_ = false;
-        for (Component* c : Snapshot(*o)) {
+        for (Component* c : componentsOf(*o)) {
             if (c->alive()) Deactivate(*c);
         }
     }
     for (GameObject* o : subtree) {
         if (!o->alive()) continue;
-        for (Component* c : Snapshot(*o)) {
+        for (Component* c : componentsOf(*o)) {
             if (!c->alive()) continue;
             c->destroyRequested_ = true;
             TearDown(*c);
@@ -421,13 +427,14 @@ void World::Release(GameObject& root) {
 void World::DestroyNow(GameObject& object) {
     if (!object.alive()) return;
     // OnDestroy hooks may add children to a dying object; those die with it.
+    std::vector<GameObject*> subtree;
     for (int round = 0; round < kMaximumDestroyRounds; ++round) {
-        std::vector<GameObject*> subtree;
+        subtree.clear();
         CollectSubtree(object, subtree);
         bool allDead = true;
         for (GameObject* o : subtree) allDead = allDead && !o->alive();
         if (allDead) break;
-        TearDown(object);
+        TearDown(subtree);
     }
     Release(object);
 }
@@ -466,17 +473,21 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyAll(bool spareSurvivors) {
-    int rounds = spareSurvivors ? 1 : kMaximumDestroyRounds;
-    for (int round = 0; round < rounds; ++round) {
+    // OnDestroy hooks may make new root objects while the scene goes; they belong to
+    // the scene that made them, so they go with it rather than live on in the next.
+    for (int round = 0; round < kMaximumDestroyRounds; ++round) {
         std::vector<Handle<GameObject>> doomed;
-        for (GameObject* root : RootObjects()) {
-            if (!spareSurvivors || !root->dontDestroyOnLoad_) doomed.emplace_back(root);
+        for (const auto& o : objects_) {
+            if (o->alive() && !o->transform()->parent() && (!spareSurvivors || !o->dontDestroyOnLoad_)) {
+                doomed.emplace_back(o.get());
+            }
         }
         if (doomed.empty()) return;
         for (auto& handle : doomed) {
             if (GameObject* o = handle.get()) DestroyNow(*o);
         }
     }
+    Log::Error("OnDestroy hooks kept making objects while the scene was destroyed; the rest is left standing");
 }
 
 void World::Collect() {

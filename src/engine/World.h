@@ -101,6 +101,8 @@ private:
     void CompactPass(size_t pass);
     void Call(Component& component, const char* hookName, const std::function<void()>& call);
     void TearDown(GameObject& object);
+    // The objects of one subtree, root first, as CollectSubtree lists them.
+    void TearDown(const std::vector<GameObject*>& subtree);
     void TearDown(Component& component);
     void Release(GameObject& object);
 

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "app/assets/AssetFolder.h"
 #include "app/assets/ColumnCells.h"
+#include "app/assets/FigureLibrary.h"
+#include "app/assets/SegmentLibrary.h"
 #include "app/assets/SceneDefinitions.h"
+#include "app/scenes/GameScene.h"
 
 namespace {
 
@@ -234,3 +240,35 @@ TEST(SceneData, TextThatIsNotJsonGivesNoEntries) {
 }
 
 }  // namespace
+
+// The game scene reads its data once per asset folder; a run pointed at another
+// folder (as tests are) gets that folder's data, and the first folder's stays as read.
+TEST(SceneData, TheGameSceneReadsEachAssetFolderAfresh) {
+    const std::filesystem::path shipped = app::AssetFolder();
+    const size_t shippedFigures = app::GameFigures().figures().size();
+    const size_t shippedSegments = app::GameSegments().segments().size();
+    ASSERT_GT(shippedFigures, 1u);
+    ASSERT_GT(shippedSegments, 1u);
+
+    const std::filesystem::path other = std::filesystem::temp_directory_path() / "turnstack-scene-data-folder";
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directories(other);
+    nlohmann::json figures = nlohmann::json::parse(app::ReadTextFile((shipped / "figures.json").string()));
+    figures["figures"].erase(figures["figures"].size() - 1);
+    std::ofstream(other / "figures.json") << figures.dump();
+    nlohmann::json segments = nlohmann::json::parse(app::ReadTextFile((shipped / "segments.json").string()));
+    nlohmann::json oneSegment = segments;
+    oneSegment["segments"] = nlohmann::json::array({segments["segments"][0]});
+    std::ofstream(other / "segments.json") << oneSegment.dump();
+
+    ::setenv("TURNSTACK_ASSETS", other.c_str(), 1);
+    const size_t otherFigures = app::GameFigures().figures().size();
+    const size_t otherSegments = app::GameSegments().segments().size();
+    ::setenv("TURNSTACK_ASSETS", shipped.c_str(), 1);
+    std::filesystem::remove_all(other);
+
+    EXPECT_EQ(otherFigures, shippedFigures - 1);
+    EXPECT_EQ(otherSegments, 1u);
+    EXPECT_EQ(app::GameFigures().figures().size(), shippedFigures);
+    EXPECT_EQ(app::GameSegments().segments().size(), shippedSegments);
+}

@@ -71,6 +71,35 @@ TEST_F(SceneManagerTest, ALoadCompletesAtTheEndOfTheFrameAndKeepsTheSurvivors) {
     EXPECT_EQ(roots, (std::vector<std::string>{"game object", "survivor"}));
 }
 
+// A dying scene's hooks may make objects (a game mode refilling its tower as its
+// bricks go); those belong to the old scene and must not turn up in the new one.
+TEST_F(SceneManagerTest, ObjectsMadeWhileTheOldSceneDiesGoWithIt) {
+    struct Refiller : Component {
+        int* made = nullptr;
+        void OnDestroy() override {
+            ++*made;
+            GameObject* refill = GameObject::Create("refill");
+            GameObject::Create("refill child", refill->transform());
+            if (*made < 3) refill->AddComponent<Refiller>()->made = made;
+        }
+    };
+    SceneManager::LoadScene(0);
+    Tick();
+    int made = 0;
+    GameObject::Create("tower")->AddComponent<Refiller>()->made = &made;
+    GameObject* survivor = GameObject::Create("survivor");
+    DontDestroyOnLoad(survivor);
+    Handle<GameObject> keep(survivor);
+    SceneManager::LoadScene(1);
+    Tick();
+    EXPECT_EQ(made, 3) << "each refill dies in turn, and its hook runs";
+    std::vector<std::string> roots;
+    for (GameObject* root : engine().world().RootObjects()) roots.push_back(root->name());
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (std::vector<std::string>{"game object", "survivor"}));
+    EXPECT_NE(keep, nullptr);
+}
+
 TEST_F(SceneManagerTest, AnUnknownIndexIsRefusedAndTheSceneStays) {
     SceneManager::LoadScene(0);
     Tick();

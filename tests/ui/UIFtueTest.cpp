@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "gameplay/GameplayManager.h"
+#include "render/Texture.h"
+#include "render/ui/Image.h"
 #include "ui/MenusWorld.h"
 #include "ui/screens/UIFtue.h"
 
@@ -39,6 +42,20 @@ protected:
 
     UIFtue* ftue = nullptr;
 };
+
+// The hand is drawn once a run, skipping the empty corners of its picture; the
+// picture must come out as it always did, to the byte.
+TEST_F(UIFtueTest, TheHandPictureIsTheOneItAlwaysWas) {
+    auto* image = dynamic_cast<uikit::Image*>(ftue->handImage.get());
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->texture, nullptr);
+    const std::vector<uint8_t>& pixels = image->texture->pixels();
+    ASSERT_EQ(image->texture->width(), 192);
+    ASSERT_EQ(pixels.size(), 192u * 192u * 4u);
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (uint8_t byte : pixels) hash = (hash ^ byte) * 1099511628211ull;
+    EXPECT_EQ(hash, 7015747944925026222ull);
+}
 
 TEST_F(UIFtueTest, DropShowsItsPanelAndLoopsTheHandBetweenItsMarkers) {
     EXPECT_EQ(VisiblePanels(), 0);

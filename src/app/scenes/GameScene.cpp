@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -178,19 +181,32 @@ void OpenDailyFromLaunch(GameplayManager& manager) {
     GameplayManager::startNewGame = true;
 }
 
+// The scene data of one asset folder, read the first time a scene is built from it.
+// Every folder's data stays for the rest of the run: the templates of a scene still
+// standing refer to it, and a run reads from one folder (tests from a few).
+struct SceneData {
+    FigureLibrary figures;
+    SegmentLibrary segments;
+};
+
+const SceneData& SceneDataOf(const std::filesystem::path& folder) {
+    static std::map<std::filesystem::path, std::unique_ptr<SceneData>> loaded;
+    std::unique_ptr<SceneData>& data = loaded[folder];
+    if (!data) {
+        FigureLibrary figures = FigureLibrary::Load(folder / "figures.json");
+        SegmentLibrary segments = SegmentLibrary::Load(figures, folder / "segments.json");
+        data = std::make_unique<SceneData>(SceneData{std::move(figures), std::move(segments)});
+    }
+    return *data;
+}
+
 }  // namespace
 
 void ResetDailyLaunch() { dailyLaunchOpened = false; }
 
-const FigureLibrary& GameFigures() {
-    static const FigureLibrary library = FigureLibrary::Load(AssetFolder() / "figures.json");
-    return library;
-}
+const FigureLibrary& GameFigures() { return SceneDataOf(AssetFolder()).figures; }
 
-const SegmentLibrary& GameSegments() {
-    static const SegmentLibrary library = SegmentLibrary::Load(GameFigures(), AssetFolder() / "segments.json");
-    return library;
-}
+const SegmentLibrary& GameSegments() { return SceneDataOf(AssetFolder()).segments; }
 
 void BuildGameplayScene() {
     EnsureThemes();

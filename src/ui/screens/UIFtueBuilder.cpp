@@ -53,22 +53,61 @@ float HandDistance(Vector2 p) {
     return d;
 }
 
+// The boxes holding the parts of the hand above, in its order (a capsule's segment
+// grown by its radius). The distance to a part is never below the distance to its box.
+struct PartBox {
+    Vector2 min;
+    Vector2 max;
+};
+constexpr PartBox kHandParts[] = {
+    {{0.33f, 0.40f}, {0.51f, 0.97f}}, {{0.30f, 0.04f}, {0.86f, 0.56f}},   {{0.085f, 0.265f}, {0.435f, 0.635f}},
+    {{0.525f, 0.385f}, {0.675f, 0.655f}}, {{0.68f, 0.37f}, {0.82f, 0.61f}},
+};
+
+// The pixels of a row that need the distance: beyond them every part of the hand is
+// more than a pixel away, where the picture is fully transparent outline colour.
+void RowSpan(float y, float pixel, int& first, int& last) {
+    const float margin = 2.0f * pixel;
+    float left = 2.0f;
+    float right = -1.0f;
+    for (const PartBox& part : kHandParts) {
+        if (y < part.min.y - margin || y > part.max.y + margin) continue;
+        left = std::min(left, part.min.x - margin);
+        right = std::max(right, part.max.x + margin);
+    }
+    first = std::max(0, static_cast<int>(left / pixel));
+    last = right < left ? -1 : std::min(kHandPixels - 1, static_cast<int>(right / pixel) + 1);
+}
+
+void ShadePixel(float d, float pixel, uint8_t* out) {
+    const float outline = 0.028f;
+    float alpha = engine::Mathf::Clamp01(0.5f - d / pixel);
+    float inner = engine::Mathf::Clamp01(0.5f - (d + outline) / pixel);
+    Color c = Color::Lerp(kOutline, Color::white(), inner);
+    out[0] = static_cast<uint8_t>(c.r * 255.0f + 0.5f);
+    out[1] = static_cast<uint8_t>(c.g * 255.0f + 0.5f);
+    out[2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
+    out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+}
+
 // A white hand with a dark outline, readable over any theme.
 render::TexturePtr RasteriseHand() {
     std::vector<uint8_t> rgba(kHandPixels * kHandPixels * 4);
     const float pixel = 1.0f / kHandPixels;
-    const float outline = 0.028f;
+    uint8_t empty[4];
+    ShadePixel(1.0f, pixel, empty);
     for (int y = 0; y < kHandPixels; ++y) {
+        const float py = (y + 0.5f) * pixel;
+        int first = 0;
+        int last = -1;
+        RowSpan(py, pixel, first, last);
         for (int x = 0; x < kHandPixels; ++x) {
-            float d = HandDistance({(x + 0.5f) * pixel, (y + 0.5f) * pixel});
-            float alpha = engine::Mathf::Clamp01(0.5f - d / pixel);
-            float inner = engine::Mathf::Clamp01(0.5f - (d + outline) / pixel);
-            Color c = Color::Lerp(kOutline, Color::white(), inner);
             uint8_t* out = &rgba[(y * kHandPixels + x) * 4];
-            out[0] = static_cast<uint8_t>(c.r * 255.0f + 0.5f);
-            out[1] = static_cast<uint8_t>(c.g * 255.0f + 0.5f);
-            out[2] = static_cast<uint8_t>(c.b * 255.0f + 0.5f);
-            out[3] = static_cast<uint8_t>(alpha * 255.0f + 0.5f);
+            if (x < first || x > last) {
+                std::copy(empty, empty + 4, out);
+            } else {
+                ShadePixel(HandDistance({(x + 0.5f) * pixel, py}), pixel, out);
+            }
         }
     }
     return std::make_shared<render::Texture>(kHandPixels, kHandPixels, std::move(rgba));
