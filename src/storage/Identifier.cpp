@@ -5,11 +5,27 @@
 #include <array>
 #include <random>
 
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
+
 namespace Zentro {
 namespace {
 
+// The kernel's generator answers at once; OpenSSL's takes milliseconds to set itself
+// up on first use, which a player would wait for on the first frame.
+bool KernelRandom(std::array<unsigned char, 16>& bytes) {
+#if defined(__linux__)
+    return getrandom(bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+#else
+    (void)bytes;
+    return false;
+#endif
+}
+
 std::array<unsigned char, 16> RandomBytes() {
     std::array<unsigned char, 16> bytes{};
+    if (KernelRandom(bytes)) return bytes;
     if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
         // OpenSSL could not seed itself; the kernel's source is the next best.
         std::random_device device;
