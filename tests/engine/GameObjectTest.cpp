@@ -366,5 +366,20 @@ TEST_F(GameObjectTest, ATemplateInstantiatedWhileAnotherWakesWakesToo) {
                                         "Inner piece Awake", "Inner piece OnEnable"}));
 }
 
+// The life record is made by the first handle; one taken while the object waits to go,
+// or held by a component's handle only, must still read none once it has gone.
+TEST_F(GameObjectTest, AHandleTakenLateStillReadsNoneOnceTheObjectHasGone) {
+    Journal journal;
+    GameObject* object = GameObject::Create("late");
+    Tracer* tracer = object->AddComponent<Tracer>(&journal);
+    Destroy(object);
+    Handle<GameObject> takenWhileGoing(object);
+    Handle<Tracer> componentHandle(tracer);
+    EXPECT_EQ(takenWhileGoing.get(), object) << "it lives until the end of the frame";
+    Tick();
+    EXPECT_EQ(takenWhileGoing.get(), nullptr);
+    EXPECT_EQ(componentHandle.get(), nullptr);
+}
+
 }  // namespace
 }  // namespace engine
