@@ -25,8 +25,11 @@ std::vector<Entry>& Registry() {
     return entries;
 }
 
+uint64_t changeCount = 0;
+
 void Erase(const engine::Component& component) {
     std::erase_if(Registry(), [&](const Entry& e) { return e.component == &component; });
+    ++changeCount;
 }
 
 // Whether a walk from root that enters active objects only reaches the object:
@@ -91,12 +94,29 @@ void Arrange(LayoutOrder& order) {
 
 }  // namespace
 
-void Add(SafeArea& safeArea) { Registry().push_back({&safeArea, &safeArea, nullptr}); }
-void Add(LayoutGroup& layoutGroup) { Registry().push_back({&layoutGroup, nullptr, &layoutGroup}); }
+void Add(SafeArea& safeArea) {
+    Registry().push_back({&safeArea, &safeArea, nullptr});
+    ++changeCount;
+}
+void Add(LayoutGroup& layoutGroup) {
+    Registry().push_back({&layoutGroup, nullptr, &layoutGroup});
+    ++changeCount;
+}
 void Remove(const SafeArea& safeArea) { Erase(safeArea); }
 void Remove(const LayoutGroup& layoutGroup) { Erase(layoutGroup); }
 
 size_t Count() { return Registry().size(); }
+uint64_t ChangeCount() { return changeCount; }
+
+void Survey(const std::vector<const GameObject*>& roots, std::vector<EntryState>& states) {
+    states.clear();
+    for (const Entry& entry : Registry()) {
+        const engine::Component& c = *entry.component;
+        const bool alive = c.alive();
+        const size_t root = alive ? ReachingRoot(roots, *c.gameObject()) : roots.size();
+        states.push_back({&c, alive, c.enabled(), root});
+    }
+}
 
 void OrderUnder(const GameObject& root, LayoutOrder& order) {
     order.parentsFirst.clear();

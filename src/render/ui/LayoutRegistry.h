@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
+class Component;
 class GameObject;
 }  // namespace engine
 
@@ -31,12 +33,26 @@ struct LayoutOrder {
 // finds those here instead of walking whole trees twice a frame.
 namespace LayoutRegistry {
 
+// What decides whether a listed component is laid out, and in which tree.
+struct EntryState {
+    const engine::Component* component = nullptr;
+    bool alive = false;
+    bool enabled = false;
+    // The index of the root a walk reaches it from, or the number of roots for none.
+    size_t root = 0;
+    bool operator==(const EntryState&) const = default;
+};
+
 void Add(SafeArea& safeArea);
 void Add(LayoutGroup& layoutGroup);
 void Remove(const SafeArea& safeArea);
 void Remove(const LayoutGroup& layoutGroup);
 // Listed components, destroyed ones awaiting release included.
 size_t Count();
+// Increases whenever a component is listed or leaves the list.
+uint64_t ChangeCount();
+// Every listed component's state against these roots, in listing order.
+void Survey(const std::vector<const engine::GameObject*>& roots, std::vector<EntryState>& states);
 // The objects under root (root included) that carry a live layout component and
 // that a walk from root through active objects only reaches, in tree order: parents
 // before their children, or every child before its parent; siblings in sibling order.

@@ -116,12 +116,13 @@ void ApplyLayout(GameObject& root, LayoutOrder& order) {
     ApplyLayoutInOrder(order);
 }
 
-void ApplyLayoutInOrder(const LayoutOrder& order) {
+bool ApplyLayoutInOrder(const LayoutOrder& order) {
     bool moved = false;
     for (const LayoutNode& node : order.parentsFirst) moved = PlaceNode(node) || moved;
     for (const LayoutNode& node : order.childrenFirst) moved = FitNode(node) || moved;
-    if (!moved) return;
+    if (!moved) return false;
     for (const LayoutNode& node : order.parentsFirst) PlaceNode(node);
+    return true;
 }
 
 engine::Component* FindHandler(GameObject* from, bool drag) {
