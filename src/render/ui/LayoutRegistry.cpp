@@ -108,13 +108,16 @@ void Remove(const LayoutGroup& layoutGroup) { Erase(layoutGroup); }
 size_t Count() { return Registry().size(); }
 uint64_t ChangeCount() { return changeCount; }
 
-void Survey(const std::vector<const GameObject*>& roots, std::vector<EntryState>& states) {
+void Survey(std::vector<EntryState>& states) {
     states.clear();
     for (const Entry& entry : Registry()) {
         const engine::Component& c = *entry.component;
-        const bool alive = c.alive();
-        const size_t root = alive ? ReachingRoot(roots, *c.gameObject()) : roots.size();
-        states.push_back({&c, alive, c.enabled(), root});
+        EntryState state{&c, c.alive(), c.enabled()};
+        if (state.alive) {
+            state.activeInHierarchy = c.gameObject()->activeInHierarchy();
+            state.worldStamp = c.transform()->worldStamp();
+        }
+        states.push_back(state);
     }
 }
 

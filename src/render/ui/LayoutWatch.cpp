@@ -14,12 +14,6 @@ namespace {
 
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 bool SameBits(engine::Vector2 a, engine::Vector2 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y); }
-bool SameBits(const engine::Vector3& a, const engine::Vector3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
-}
 bool SameBits(const render::Rect& a, const render::Rect& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.width, b.width) && SameBits(a.height, b.height);
 }
@@ -31,42 +25,35 @@ bool SameBits(const Padding& a, const Padding& b) {
 }  // namespace
 
 LayoutWatch::Counters LayoutWatch::CountersNow() {
-    return {engine::Transform::HierarchyChangeCount(), Canvas::RegistryChangeCount(),
-            RectTransform::ExistenceChangeCount(), LayoutRegistry::ChangeCount()};
+    return {Canvas::RegistryChangeCount(), RectTransform::ExistenceChangeCount(), LayoutRegistry::ChangeCount()};
 }
 
-LayoutWatch::RectFields LayoutWatch::FieldsOf(const RectTransform& rect) {
-    const engine::Transform& t = *rect.transform();
-    return {rect.anchorMin, rect.anchorMax, rect.pivot,        rect.sizeDelta,
-            rect.anchoredPosition, rect.visualScale, t.localScale(), t.localRotation()};
+LayoutWatch::RectState LayoutWatch::StateOf(const RectTransform& rect, bool pose) {
+    return {&rect, rect.alive(), pose,
+            {rect.anchorMin, rect.anchorMax, rect.pivot, rect.sizeDelta, rect.anchoredPosition,
+             pose ? rect.visualScale : 1.0f}};
 }
 
-// Field by field in place: a copy of them all to compare as one block costs more than
-// the comparison, for a check made twice a frame.
-bool LayoutWatch::SameFields(const RectFields& kept, const RectTransform& now) {
-    const engine::Transform& t = *now.transform();
-    return SameBits(kept.anchorMin, now.anchorMin) && SameBits(kept.anchorMax, now.anchorMax) &&
-           SameBits(kept.pivot, now.pivot) && SameBits(kept.sizeDelta, now.sizeDelta) &&
-           SameBits(kept.anchoredPosition, now.anchoredPosition) && SameBits(kept.visualScale, now.visualScale) &&
-           SameBits(kept.localScale, t.localScale()) && SameBits(kept.localRotation, t.localRotation());
+bool LayoutWatch::SameRect(const RectState& kept) {
+    const RectTransform& now = *kept.rect;
+    const RectFields& f = kept.fields;
+    return kept.alive == now.alive() && SameBits(f.anchorMin, now.anchorMin) && SameBits(f.anchorMax, now.anchorMax) &&
+           SameBits(f.pivot, now.pivot) && SameBits(f.sizeDelta, now.sizeDelta) &&
+           SameBits(f.anchoredPosition, now.anchoredPosition) &&
+           (!kept.pose || SameBits(f.visualScale, now.visualScale));
 }
 
-void LayoutWatch::Capture(const std::vector<const engine::GameObject*>& rootObjects,
-                          const std::vector<LayoutOrder>& orders) {
+void LayoutWatch::Capture(const std::vector<LayoutOrder>& orders) {
     counters_ = CountersNow();
     screen_ = ScreenSize();
     safeArea_ = SafeAreaRect();
-    rootObjects_ = rootObjects;
-    LayoutRegistry::Survey(rootObjects_, entries_);
+    LayoutRegistry::Survey(entries_);
     CaptureCanvases();
     rects_.clear();
     groups_.clear();
     children_.clear();
     for (const LayoutOrder& order : orders) {
-        for (const LayoutNode& node : order.parentsFirst) {
-            WatchChain(node.object->GetComponent<RectTransform>());
-            if (node.layoutGroup) WatchGroup(*node.layoutGroup);
-        }
+        for (const LayoutNode& node : order.parentsFirst) WatchNode(node);
     }
     captured_ = true;
 }
@@ -79,16 +66,26 @@ void LayoutWatch::CaptureCanvases() {
     }
 }
 
-// Mirrors RectTransform::Resolve: a rect on a canvas starts again from the canvas's
-// frame, and one whose parent has no rect from the screen.
-void LayoutWatch::WatchChain(const RectTransform* rect) {
-    for (; rect; rect = rect->parentRectTransform()) {
-        WatchRect(*rect);
-        if (rect->GetComponent<Canvas>()) return;
+// A safe area reads its own placement and maps its parent to the screen; a layout
+// group reads its own size and its children's placements.
+void LayoutWatch::WatchNode(const LayoutNode& node) {
+    const RectTransform* own = node.object->GetComponent<RectTransform>();
+    if (!own) return;
+    if (node.safeArea) {
+        rects_.push_back(StateOf(*own, false));
+        WatchResolve(own->parentRectTransform(), true);
+    }
+    if (node.layoutGroup) {
+        WatchResolve(own, false);
+        WatchGroup(*node.layoutGroup);
     }
 }
 
-void LayoutWatch::WatchRect(const RectTransform& rect) { rects_.push_back({&rect, rect.alive(), FieldsOf(rect)}); }
+void LayoutWatch::WatchResolve(const RectTransform* rect, bool pose) {
+    for (; rect && !rect->GetComponent<Canvas>(); rect = rect->parentRectTransform()) {
+        rects_.push_back(StateOf(*rect, pose));
+    }
+}
 
 void LayoutWatch::WatchGroup(const LayoutGroup& group) {
     const engine::Transform* t = group.transform();
@@ -98,17 +95,19 @@ void LayoutWatch::WatchGroup(const LayoutGroup& group) {
     for (int i = 0; i < t->childCount(); ++i) {
         const engine::Transform* child = t->GetChild(i);
         children_.push_back({child, child->gameObject()->activeSelf()});
-        if (const auto* rect = child->gameObject()->GetComponent<RectTransform>()) WatchRect(*rect);
+        if (const auto* rect = child->gameObject()->GetComponent<RectTransform>()) {
+            rects_.push_back(StateOf(*rect, false));
+        }
     }
 }
 
-// The counters first: while they hold, every object, rect and component kept here
-// still exists, so the rest can be read through the kept pointers.
+// The counters first: while they hold, every rect and component kept here still
+// exists, so the rest can be read through the kept pointers.
 bool LayoutWatch::Unchanged() const {
     if (!captured_ || !(CountersNow() == counters_)) return false;
     if (!SameBits(ScreenSize(), screen_) || !SameBits(SafeAreaRect(), safeArea_)) return false;
     if (!CanvasesUnchanged()) return false;
-    LayoutRegistry::Survey(rootObjects_, entriesNow_);
+    LayoutRegistry::Survey(entriesNow_);
     if (entriesNow_ != entries_) return false;
     return RectsUnchanged() && GroupsUnchanged();
 }
@@ -129,7 +128,7 @@ bool LayoutWatch::CanvasesUnchanged() const {
 
 bool LayoutWatch::RectsUnchanged() const {
     for (const RectState& kept : rects_) {
-        if (kept.alive != kept.rect->alive() || !SameFields(kept.fields, *kept.rect)) return false;
+        if (!SameRect(kept)) return false;
     }
     return true;
 }
@@ -140,7 +139,9 @@ bool LayoutWatch::SameGroup(const GroupState& kept, const LayoutGroup& now) {
            kept.controlChildHeight == now.controlChildHeight && kept.fitContent == now.fitContent;
 }
 
-// Siblings can be reordered without any counter showing it, so the children are compared one by one.
+// Children can come, go or change places without any stamp of the group's showing
+// it, so they are compared one by one; a kept pointer is followed only once it is
+// found among the children again.
 bool LayoutWatch::GroupsUnchanged() const {
     for (const GroupState& kept : groups_) {
         if (!SameGroup(kept, *kept.group)) return false;

@@ -3,15 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math/Quaternion.h"
 #include "engine/math/Vector2.h"
-#include "engine/math/Vector3.h"
 #include "render/DrawList2D.h"
 #include "render/ui/LayoutGroup.h"
 #include "render/ui/LayoutRegistry.h"
 
 namespace engine {
-class GameObject;
 class Transform;
 }  // namespace engine
 
@@ -24,25 +21,27 @@ class RectTransform;
 // layout found every rect where it would put it; while nothing it read has changed, a
 // new one would move nothing either, in whatever order it went, so it can be left out.
 // RectTransform's fields and the layout settings are plain fields with many writers,
-// so their values are kept and compared; what has counters (the hierarchy, the
-// registries of canvases, rects and layout components) is compared by its counter.
+// so their values are kept and compared; what has counters or stamps (the registries
+// of canvases, rects and layout components; where a node's transform hangs) is
+// compared by those. The check runs twice a frame over objects nothing else touches then, so it
+// reads as few of them as it can.
 class LayoutWatch {
 public:
-    // After a layout that moved nothing: the roots it laid out (their objects, each
-    // once) and the nodes it visited under each.
-    void Capture(const std::vector<const engine::GameObject*>& rootObjects, const std::vector<LayoutOrder>& orders);
+    // After a layout that moved nothing: the nodes it visited under each root.
+    void Capture(const std::vector<LayoutOrder>& orders);
     // Whether a layout now would read all of it as it was captured.
     bool Unchanged() const;
     void Forget() { captured_ = false; }
 
 private:
     struct Counters {
-        uint64_t hierarchy = 0;
         uint64_t canvases = 0;
         uint64_t rects = 0;
         uint64_t layouts = 0;
         bool operator==(const Counters&) const = default;
     };
+    // Whether a canvas is a root matters only to the nodes under it, whose world
+    // stamps show any change of where it hangs.
     struct CanvasState {
         const Canvas* canvas;
         bool alive;
@@ -50,17 +49,17 @@ private:
         int sortOrder;
         float scaleFactor;
     };
-    // The fields a rect's placement in its parent is worked out from, compared bit for
-    // bit, as the layout compares what it writes.
+    // What placing a rect inside its parent reads, and its press feedback scale where
+    // the layout maps the rect to the screen. The transforms' own scales and turns
+    // above a node show in the node's world stamp.
     struct RectFields {
         engine::Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
         float visualScale;
-        engine::Vector3 localScale;
-        engine::Quaternion localRotation;
     };
     struct RectState {
         const RectTransform* rect;
         bool alive;
+        bool pose;
         RectFields fields;
     };
     struct GroupState {
@@ -78,16 +77,16 @@ private:
     };
 
     static Counters CountersNow();
-    static RectFields FieldsOf(const RectTransform& rect);
-    static bool SameFields(const RectFields& kept, const RectTransform& now);
+    static RectState StateOf(const RectTransform& rect, bool pose);
+    static bool SameRect(const RectState& kept);
     static bool SameCanvas(const CanvasState& kept, const Canvas& now);
     static bool SameGroup(const GroupState& kept, const LayoutGroup& now);
-    // Every canvas, for which of them are roots and the scale each gives its tree.
     void CaptureCanvases();
-    // The rect and the ones above it that resolving it reads, up to a canvas.
-    void WatchChain(const RectTransform* rect);
+    void WatchNode(const LayoutNode& node);
+    // The rect and those above it that resolving it reads, up to a canvas (whose
+    // scale is watched with the canvases) or to a parent without a rect (the screen).
+    void WatchResolve(const RectTransform* rect, bool pose);
     void WatchGroup(const LayoutGroup& group);
-    void WatchRect(const RectTransform& rect);
     bool CanvasesUnchanged() const;
     bool RectsUnchanged() const;
     bool GroupsUnchanged() const;
@@ -96,7 +95,6 @@ private:
     Counters counters_;
     engine::Vector2 screen_;
     render::Rect safeArea_;
-    std::vector<const engine::GameObject*> rootObjects_;
     std::vector<LayoutRegistry::EntryState> entries_;
     mutable std::vector<LayoutRegistry::EntryState> entriesNow_;
     std::vector<CanvasState> canvases_;

@@ -113,7 +113,7 @@ void UISystem::ApplyLayout() {
     if (moved) {
         layoutWatch_.Forget();
     } else {
-        layoutWatch_.Capture(layoutRootObjects_, layoutOrders_);
+        layoutWatch_.Capture(layoutOrders_);
     }
 }
 

@@ -36,6 +36,12 @@ protected:
         safe->gameObject()->AddComponent<SafeArea>();
     }
 
+    // Two layouts: the second, moving nothing, is the one the UI system keeps in mind.
+    void Settle() {
+        ui->ApplyLayout();
+        ui->ApplyLayout();
+    }
+
     // The safe area's screen rect after the frame's layout, checked against a layout
     // made from scratch, which must find nothing left to move.
     void ExpectSettled(const std::string& when) {
@@ -66,22 +72,46 @@ TEST_F(LayoutWatchTest, AStillTreeIsLaidOutAgainWhenWhereThingsHangOrWhatExistsC
         {"its parent's rect destroyed", [&] { engine::DestroyImmediate(bare->GetComponent<RectTransform>()); }},
         {"moved back", [&] { safe->transform()->SetParent(small->transform(), false); }},
     };
-    ExpectSettled("first layout");
-    ExpectSettled("second layout");
     for (const Case& c : cases) {
+        Settle();
         c.change();
         ExpectSettled(c.name);
-        ExpectSettled(std::string(c.name) + ", still");
+    }
+}
+
+// A safe area maps its parent's rect to the screen, so it follows the parent's pose.
+TEST_F(LayoutWatchTest, AStillTreeIsFittedAgainWhenTheSafeAreasParentMovesScalesOrTurns) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"moved", [&] { small->anchoredPosition = {40, 60}; }},
+        {"resized", [&] { small->sizeDelta = {500, 700}; }},
+        {"pivot", [&] { small->pivot = {0.5f, 0.5f}; }},
+        {"scaled", [&] { small->transform()->SetLocalScale({2, 2, 1}); }},
+        {"turned", [&] { small->transform()->SetLocalEulerAngles({0, 0, 90}); }},
+        {"pressed", [&] { small->visualScale = 0.94f; }},
+        {"its own placement written over", [&] { safe->Stretch(); }},
+    };
+    for (const Case& c : cases) {
+        Settle();
+        const render::Rect fitted = safe->screenRect();
+        c.change();
+        const render::Rect unfitted = safe->screenRect();
+        EXPECT_FALSE(unfitted.x == fitted.x && unfitted.y == fitted.y && unfitted.width == fitted.width)
+            << c.name << ": the case shows something only if the change alone moves the safe area";
+        ExpectSettled(c.name);
     }
 }
 
 // The screen moves everything from the canvas down, without touching any rect.
 TEST_F(LayoutWatchTest, AStillTreeIsFittedAgainToANewScreenOrSafeArea) {
-    ExpectSettled("first layout");
+    Settle();
     const render::Rect before = safe->screenRect();
     ui->SetSafeArea(render::Rect{0, 300, 1080, 1000});
     ExpectSettled("a new safe area");
     EXPECT_NE(safe->screenRect().y, before.y);
+    Settle();
     ui->SetScreenSize(720, 1280);
     ExpectSettled("a new screen size");
 }
