@@ -212,8 +212,10 @@ void RoutineRunner::Resume(RoutineEntry& entry, Routine::Handle h) {
 template <class Ready>
 void RoutineRunner::ResumeWhere(Ready ready) {
     ++passDepth_;
+    // Entries leave the list only in Compact, never during a pass, so the list keeps
+    // each one alive while its routine runs, even when a start grows the list.
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
-        std::shared_ptr<RoutineEntry> entry = entries_[i];
+        RoutineEntry* entry = entries_[i].get();
         if (entry->finished || entry->running) continue;
         if (entry->owner && !entry->ownerHandle) {
             Stop(*entry);

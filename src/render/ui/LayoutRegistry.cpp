@@ -108,17 +108,32 @@ void Remove(const LayoutGroup& layoutGroup) { Erase(layoutGroup); }
 size_t Count() { return Registry().size(); }
 uint64_t ChangeCount() { return changeCount; }
 
+namespace {
+
+EntryState StateOf(const Entry& entry) {
+    const engine::Component& c = *entry.component;
+    EntryState state{&c, c.alive(), c.enabled()};
+    if (state.alive) {
+        state.activeInHierarchy = c.gameObject()->activeInHierarchy();
+        state.worldStamp = c.transform()->worldStamp();
+    }
+    return state;
+}
+
+}  // namespace
+
 void Survey(std::vector<EntryState>& states) {
     states.clear();
-    for (const Entry& entry : Registry()) {
-        const engine::Component& c = *entry.component;
-        EntryState state{&c, c.alive(), c.enabled()};
-        if (state.alive) {
-            state.activeInHierarchy = c.gameObject()->activeInHierarchy();
-            state.worldStamp = c.transform()->worldStamp();
-        }
-        states.push_back(state);
+    for (const Entry& entry : Registry()) states.push_back(StateOf(entry));
+}
+
+bool SurveyMatches(const std::vector<EntryState>& states) {
+    const std::vector<Entry>& entries = Registry();
+    if (entries.size() != states.size()) return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!(StateOf(entries[i]) == states[i])) return false;
     }
+    return true;
 }
 
 void OrderUnder(const GameObject& root, LayoutOrder& order) {

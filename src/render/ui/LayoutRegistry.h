@@ -57,6 +57,8 @@ size_t Count();
 uint64_t ChangeCount();
 // Every listed component's state, in listing order.
 void Survey(std::vector<EntryState>& states);
+// Whether Survey would fill states as they are.
+bool SurveyMatches(const std::vector<EntryState>& states);
 // The objects under root (root included) that carry a live layout component and
 // that a walk from root through active objects only reaches, in tree order: parents
 // before their children, or every child before its parent; siblings in sibling order.

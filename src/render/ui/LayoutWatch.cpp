@@ -107,8 +107,7 @@ bool LayoutWatch::Unchanged() const {
     if (!captured_ || !(CountersNow() == counters_)) return false;
     if (!SameBits(ScreenSize(), screen_) || !SameBits(SafeAreaRect(), safeArea_)) return false;
     if (!CanvasesUnchanged()) return false;
-    LayoutRegistry::Survey(entriesNow_);
-    if (entriesNow_ != entries_) return false;
+    if (!LayoutRegistry::SurveyMatches(entries_)) return false;
     return RectsUnchanged() && GroupsUnchanged();
 }
 

@@ -96,7 +96,6 @@ private:
     engine::Vector2 screen_;
     render::Rect safeArea_;
     std::vector<LayoutRegistry::EntryState> entries_;
-    mutable std::vector<LayoutRegistry::EntryState> entriesNow_;
     std::vector<CanvasState> canvases_;
     std::vector<RectState> rects_;
     std::vector<GroupState> groups_;
