@@ -26,8 +26,11 @@ ResolvedRect ResolveChild(const GameObject& object, const ResolvedRect& parent) 
     return rect ? rect->ResolveUnder(parent) : parent;
 }
 
+// Most objects carry no group and no graphic; one lookup answers for those without
+// building a list of them.
 float GroupAlpha(const GameObject& object) {
     float alpha = 1.0f;
+    if (!object.GetComponent<UIGroup>()) return alpha;
     for (const UIGroup* g : object.GetComponents<UIGroup>()) {
         if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     }
@@ -35,10 +38,17 @@ float GroupAlpha(const GameObject& object) {
 }
 
 bool BlocksRaycasts(const GameObject& object) {
+    if (!object.GetComponent<UIGroup>()) return true;
     for (const UIGroup* g : object.GetComponents<UIGroup>()) {
         if (g->enabled() && !g->blocksRaycasts) return false;
     }
     return true;
+}
+
+template <class F>
+void ForEachGraphic(const GameObject& object, F&& visit) {
+    if (!object.GetComponent<Graphic>()) return;
+    for (Graphic* graphic : object.GetComponents<Graphic>()) visit(*graphic);
 }
 
 template <class F>
@@ -53,9 +63,9 @@ void DrawObject(GameObject& object, const ResolvedRect& parent, float parentAlph
     if (alpha <= 0.0f) return;
     ResolvedRect rect = ResolveChild(object, parent);
     DrawContext context{list, rect, alpha};
-    for (const Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled()) graphic->Draw(context);
-    }
+    ForEachGraphic(object, [&](const Graphic& graphic) {
+        if (graphic.enabled()) graphic.Draw(context);
+    });
     bool masks = Masks(object);
     if (masks) list.PushClip(rect.screen());
     ForEachChild(object, [&](GameObject& child) { DrawObject(child, rect, alpha, list); });
@@ -65,9 +75,9 @@ void DrawObject(GameObject& object, const ResolvedRect& parent, float parentAlph
 void RaycastObject(GameObject& object, const ResolvedRect& parent, engine::Vector2 p, Graphic*& hit) {
     if (!object.activeSelf() || !BlocksRaycasts(object)) return;
     ResolvedRect rect = ResolveChild(object, parent);
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(rect, p)) hit = graphic;
-    }
+    ForEachGraphic(object, [&](Graphic& graphic) {
+        if (graphic.enabled() && graphic.raycastTarget && graphic.HitTest(rect, p)) hit = &graphic;
+    });
     if (Masks(object) && !rect.screen().Contains(p)) return;
     ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, p, hit); });
 }
