@@ -5,6 +5,7 @@
 #include "engine/ScriptedPlatform.h"
 #include "engine/GameObject.h"
 #include "render/ui/Canvas.h"
+#include "render/ui/Icons.h"
 #include "render/ui/Image.h"
 #include "render/ui/LayoutGroup.h"
 #include "render/ui/SafeArea.h"
@@ -63,5 +64,10 @@ void BM_ApplyLayoutWithList(benchmark::State& state) {
     state.SetLabel(changing ? "a row changes every time" : "still");
 }
 BENCHMARK(BM_ApplyLayoutWithList)->Arg(0)->Arg(1);
+// Start-up rasterises the menu's note sprite at this size.
+void BM_RasteriseIcon(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(uikit::Icons::Rasterise(uikit::Icon::MusicNote, 128));
+}
+BENCHMARK(BM_RasteriseIcon)->Unit(benchmark::kMicrosecond);
 }  // namespace
 BENCHMARK_MAIN();
