@@ -1,6 +1,7 @@
 #include "render/ui/UITree.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -37,13 +38,6 @@ float GroupAlpha(const GameObject& object) {
     return alpha;
 }
 
-bool BlocksRaycasts(const GameObject& object) {
-    if (!object.GetComponent<UIGroup>()) return true;
-    for (const UIGroup* g : object.GetComponents<UIGroup>()) {
-        if (g->enabled() && !g->blocksRaycasts) return false;
-    }
-    return true;
-}
 
 template <class F>
 void ForEachGraphic(const GameObject& object, F&& visit) {
@@ -72,14 +66,27 @@ void DrawObject(GameObject& object, const ResolvedRect& parent, float parentAlph
     if (masks) list.PopClip();
 }
 
-void RaycastObject(GameObject& object, const ResolvedRect& parent, engine::Vector2 p, Graphic*& hit) {
-    if (!object.activeSelf() || !BlocksRaycasts(object)) return;
+// The few objects whose groups let the pointer through, found once for a whole hit
+// test instead of by a look through the components of every object it visits.
+struct RaycastPass {
+    engine::Vector2 point;
+    std::vector<const GameObject*> passers;
+    Graphic* hit = nullptr;
+
+    bool Passes(const GameObject& object) const {
+        return std::find(passers.begin(), passers.end(), &object) != passers.end();
+    }
+};
+
+void RaycastObject(GameObject& object, const ResolvedRect& parent, RaycastPass& pass) {
+    if (!object.activeSelf() || pass.Passes(object)) return;
+    const engine::Vector2 p = pass.point;
     ResolvedRect rect = ResolveChild(object, parent);
     ForEachGraphic(object, [&](Graphic& graphic) {
-        if (graphic.enabled() && graphic.raycastTarget && graphic.HitTest(rect, p)) hit = &graphic;
+        if (graphic.enabled() && graphic.raycastTarget && graphic.HitTest(rect, p)) pass.hit = &graphic;
     });
     if (Masks(object) && !rect.screen().Contains(p)) return;
-    ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, p, hit); });
+    ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, pass); });
 }
 
 // Each tells whether it moved any rect.
@@ -107,9 +114,10 @@ void Draw(GameObject& root, render::DrawList2D& list) {
 }
 
 Graphic* Raycast(GameObject& root, engine::Vector2 screenPoint) {
-    Graphic* hit = nullptr;
-    RaycastObject(root, RootRect(root), screenPoint, hit);
-    return hit;
+    RaycastPass pass{screenPoint, {}};
+    UIGroup::CollectPointerPassers(pass.passers);
+    RaycastObject(root, RootRect(root), pass);
+    return pass.hit;
 }
 
 void ApplyLayout(GameObject& root) {
