@@ -33,6 +33,18 @@ void LogRoutineException(const std::exception_ptr& error, const char* where) {
     }
 }
 
+// The waits the pass after Update ends.
+bool IsFrameWait(RoutineWait wait) {
+    switch (wait) {
+        case RoutineWait::NextFrame:
+        case RoutineWait::ScaledTime:
+        case RoutineWait::RealTime:
+        case RoutineWait::Until:
+        case RoutineWait::While: return true;
+        default: return false;
+    }
+}
+
 // Whether a frame-phase wait is over; a predicate that throws ends the routine.
 bool FrameWaitOver(Routine::promise_type& p, bool& failed) {
     if (Time::frameCount() <= p.frame) return false;
@@ -156,6 +168,8 @@ RoutineHandle RoutineRunner::Start(Routine routine, Component* owner) {
 void RoutineRunner::Finish(RoutineEntry& entry) {
     if (entry.root) entry.root.destroy();
     entry.root = {};
+    entry.innermost = {};
+    entry.wait = RoutineWait::None;
     entry.finished = true;
 }
 
@@ -206,20 +220,28 @@ void RoutineRunner::Resume(RoutineEntry& entry, Routine::Handle h) {
         break;
     }
     entry.running = wasRunning;
-    if (entry.stopRequested || entry.root.done()) Finish(entry);
+    if (entry.stopRequested || entry.root.done()) {
+        Finish(entry);
+        return;
+    }
+    entry.innermost = Innermost(entry.root);
+    entry.wait = entry.innermost.promise().wait;
 }
 
 template <class Ready>
-void RoutineRunner::ResumeWhere(Ready ready) {
+void RoutineRunner::ResumeWhere(bool (*waitsHere)(RoutineWait), Ready ready) {
     ++passDepth_;
+    // Entries leave the list only in Compact, never during a pass, so the list keeps
+    // each one alive while its routine runs, even when a start grows the list.
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
-        std::shared_ptr<RoutineEntry> entry = entries_[i];
+        RoutineEntry* entry = entries_[i].get();
         if (entry->finished || entry->running) continue;
         if (entry->owner && !entry->ownerHandle) {
             Stop(*entry);
             continue;
         }
-        Routine::Handle inner = Innermost(entry->root);
+        if (!waitsHere(entry->wait)) continue;
+        Routine::Handle inner = entry->innermost;
         bool failed = false;
         bool go = ready(inner.promise(), failed);
         if (failed) {
@@ -233,18 +255,16 @@ void RoutineRunner::ResumeWhere(Ready ready) {
 }
 
 void RoutineRunner::ResumeFixedStep() {
-    ResumeWhere([](Routine::promise_type& p, bool&) {
-        return p.wait == RoutineWait::FixedStep && Time::fixedStepCount() > p.fixedStep;
-    });
+    ResumeWhere([](RoutineWait wait) { return wait == RoutineWait::FixedStep; },
+                [](Routine::promise_type& p, bool&) { return Time::fixedStepCount() > p.fixedStep; });
 }
 
-void RoutineRunner::ResumeFrame() { ResumeWhere(FrameWaitOver); }
+void RoutineRunner::ResumeFrame() { ResumeWhere(IsFrameWait, FrameWaitOver); }
 
 void RoutineRunner::ResumeEndOfFrame() {
     inEndOfFramePass = true;
-    ResumeWhere([](Routine::promise_type& p, bool&) {
-        return p.wait == RoutineWait::EndOfFrame && Time::frameCount() >= p.frame;
-    });
+    ResumeWhere([](RoutineWait wait) { return wait == RoutineWait::EndOfFrame; },
+                [](Routine::promise_type& p, bool&) { return Time::frameCount() >= p.frame; });
     inEndOfFramePass = false;
 }
 

@@ -14,6 +14,11 @@ class RoutineRunner;
 struct RoutineEntry {
     RoutineRunner* runner = nullptr;
     Routine::Handle root;
+    // The routine (or the nested one it awaits) the next resume continues, and what it
+    // waits for. Both change only while the routine runs, so they are taken after each
+    // run, and a pass skips what waits for another pass without reading its frame.
+    Routine::Handle innermost;
+    RoutineWait wait = RoutineWait::None;
     const Component* owner = nullptr;
     Handle<Component> ownerHandle;
     bool running = false;  // its code is on the stack right now
@@ -61,7 +66,7 @@ public:
 
 private:
     template <class Ready>
-    void ResumeWhere(Ready ready);
+    void ResumeWhere(bool (*waitsHere)(RoutineWait), Ready ready);
     void Resume(RoutineEntry& entry, Routine::Handle innermost);
     void Finish(RoutineEntry& entry);
     void Compact();

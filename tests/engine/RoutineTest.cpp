@@ -136,6 +136,30 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineRunsItToTheEnd) {
     EXPECT_FALSE(handle.IsRunning());
 }
 
+// Each pass resumes only the routines waiting for it; what a routine waits for is
+// whatever its innermost awaited routine last awaited, and that changes as they run.
+TEST_F(RoutineTest, NestedRoutinesAreResumedByThePassOfTheirLatestWait) {
+    std::vector<std::string> log;
+    auto inner = [](std::vector<std::string>* log) -> Routine {
+        co_await NextFixedStep{};
+        log->push_back("inner fixed " + std::to_string(Time::frameCount()));
+        co_await EndOfFrame{};
+        log->push_back("inner end of frame " + std::to_string(Time::frameCount()));
+    };
+    auto outer = [inner](std::vector<std::string>* log) -> Routine {
+        co_await inner(log);
+        co_await NextFrame{};
+        log->push_back("outer frame " + std::to_string(Time::frameCount()));
+        co_await NextFixedStep{};
+        log->push_back("outer fixed " + std::to_string(Time::frameCount()));
+    };
+    RoutineHandle handle = Routines::Start(outer(&log));
+    for (int i = 0; i < 3; ++i) Tick(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner fixed 1", "inner end of frame 1", "outer frame 2",
+                                             "outer fixed 3"}));
+    EXPECT_FALSE(handle.IsRunning());
+}
+
 TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
     auto thrower = []() -> Routine {
         co_await NextFrame{};

@@ -16,14 +16,23 @@ std::vector<Canvas*>& Registry() {
     return canvases;
 }
 
+uint64_t registryChangeCount = 0;
+
 }  // namespace
 
 // Registered from construction, not Awake: a canvas created inactive wakes late, yet
 // it must be known the moment it is shown.
-Canvas::Canvas() { Registry().push_back(this); }
-Canvas::~Canvas() { std::erase(Registry(), this); }
+Canvas::Canvas() {
+    Registry().push_back(this);
+    ++registryChangeCount;
+}
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+    ++registryChangeCount;
+}
 
 const std::vector<Canvas*>& Canvas::All() { return Registry(); }
+uint64_t Canvas::RegistryChangeCount() { return registryChangeCount; }
 
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/Component.h"
@@ -29,6 +30,8 @@ public:
 
     // Every canvas alive, in creation order.
     static const std::vector<Canvas*>& All();
+    // Increases whenever a canvas is created or destroyed.
+    static uint64_t RegistryChangeCount();
 
 protected:
     void Awake() override;

@@ -191,22 +191,48 @@ bool Covers(Icon icon, Vector2 unitPoint) {
     return false;
 }
 
+namespace {
+
+// The shapes whose bounds reach into [lo, hi] along one axis (0 for x, 1 for y).
+void Overlapping(const std::vector<const ShapeBounds*>& from, int axis, float lo, float hi,
+                 std::vector<const ShapeBounds*>& into) {
+    into.clear();
+    for (const ShapeBounds* bounds : from) {
+        const float min = axis == 0 ? bounds->min.x : bounds->min.y;
+        const float max = axis == 0 ? bounds->max.x : bounds->max.y;
+        if (max >= lo && min <= hi) into.push_back(bounds);
+    }
+}
+
+}  // namespace
+
+// Every sample of a pixel lies inside the pixel's square, so only the shapes whose
+// bounds reach into the square can hold one: those are found per row and then per
+// pixel, and most pixels of an icon, far from its strokes, take no sample test.
 render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
     int size = std::clamp(sizePixels, 1, 1024);
     constexpr int kSamples = 4;
+    // Past the rounding of a pixel's edges, far inside its outermost samples.
+    const float slack = 0.01f / static_cast<float>(size);
     std::vector<ShapeBounds> shapes;
     for (const IconShape& shape : Shapes(icon)) shapes.push_back(BoundsOf(shape));
-    auto covers = [&shapes](Vector2 p) {
-        for (const ShapeBounds& bounds : shapes) {
-            if (bounds.Holds(p) && InShape(*bounds.shape, p)) return true;
+    std::vector<const ShapeBounds*> all, inRow, inPixel;
+    for (const ShapeBounds& bounds : shapes) all.push_back(&bounds);
+    auto covers = [&inPixel](Vector2 p) {
+        for (const ShapeBounds* bounds : inPixel) {
+            if (bounds->Holds(p) && InShape(*bounds->shape, p)) return true;
         }
         return false;
     };
+    const float edge = 1.0f / static_cast<float>(size);
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
     for (int y = 0; y < size; ++y) {
+        Overlapping(all, 1, static_cast<float>(y) * edge - slack, static_cast<float>(y + 1) * edge + slack, inRow);
         for (int x = 0; x < size; ++x) {
+            Overlapping(inRow, 0, static_cast<float>(x) * edge - slack, static_cast<float>(x + 1) * edge + slack,
+                        inPixel);
             int hits = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
+            for (int sy = 0; sy < kSamples && !inPixel.empty(); ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     Vector2 unit{(x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size};
                     hits += covers(unit) ? 1 : 0;

@@ -25,8 +25,11 @@ std::vector<Entry>& Registry() {
     return entries;
 }
 
+uint64_t changeCount = 0;
+
 void Erase(const engine::Component& component) {
     std::erase_if(Registry(), [&](const Entry& e) { return e.component == &component; });
+    ++changeCount;
 }
 
 // Whether a walk from root that enters active objects only reaches the object:
@@ -91,12 +94,47 @@ void Arrange(LayoutOrder& order) {
 
 }  // namespace
 
-void Add(SafeArea& safeArea) { Registry().push_back({&safeArea, &safeArea, nullptr}); }
-void Add(LayoutGroup& layoutGroup) { Registry().push_back({&layoutGroup, nullptr, &layoutGroup}); }
+void Add(SafeArea& safeArea) {
+    Registry().push_back({&safeArea, &safeArea, nullptr});
+    ++changeCount;
+}
+void Add(LayoutGroup& layoutGroup) {
+    Registry().push_back({&layoutGroup, nullptr, &layoutGroup});
+    ++changeCount;
+}
 void Remove(const SafeArea& safeArea) { Erase(safeArea); }
 void Remove(const LayoutGroup& layoutGroup) { Erase(layoutGroup); }
 
 size_t Count() { return Registry().size(); }
+uint64_t ChangeCount() { return changeCount; }
+
+namespace {
+
+EntryState StateOf(const Entry& entry) {
+    const engine::Component& c = *entry.component;
+    EntryState state{&c, c.alive(), c.enabled()};
+    if (state.alive) {
+        state.activeInHierarchy = c.gameObject()->activeInHierarchy();
+        state.worldStamp = c.transform()->worldStamp();
+    }
+    return state;
+}
+
+}  // namespace
+
+void Survey(std::vector<EntryState>& states) {
+    states.clear();
+    for (const Entry& entry : Registry()) states.push_back(StateOf(entry));
+}
+
+bool SurveyMatches(const std::vector<EntryState>& states) {
+    const std::vector<Entry>& entries = Registry();
+    if (entries.size() != states.size()) return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!(StateOf(entries[i]) == states[i])) return false;
+    }
+    return true;
+}
 
 void OrderUnder(const GameObject& root, LayoutOrder& order) {
     order.parentsFirst.clear();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
+class Component;
 class GameObject;
 }  // namespace engine
 
@@ -31,12 +33,32 @@ struct LayoutOrder {
 // finds those here instead of walking whole trees twice a frame.
 namespace LayoutRegistry {
 
+// What decides whether a listed component is laid out, and in which tree. A walk
+// from a root through active objects reaches an object exactly when the object lies
+// under the root and is active in the hierarchy, roots being active; where it lies
+// shows in its world stamp, which changes whenever a transform above it is moved
+// or given another parent.
+struct EntryState {
+    const engine::Component* component = nullptr;
+    bool alive = false;
+    bool enabled = false;
+    bool activeInHierarchy = false;
+    uint64_t worldStamp = 0;
+    bool operator==(const EntryState&) const = default;
+};
+
 void Add(SafeArea& safeArea);
 void Add(LayoutGroup& layoutGroup);
 void Remove(const SafeArea& safeArea);
 void Remove(const LayoutGroup& layoutGroup);
 // Listed components, destroyed ones awaiting release included.
 size_t Count();
+// Increases whenever a component is listed or leaves the list.
+uint64_t ChangeCount();
+// Every listed component's state, in listing order.
+void Survey(std::vector<EntryState>& states);
+// Whether Survey would fill states as they are.
+bool SurveyMatches(const std::vector<EntryState>& states);
 // The objects under root (root included) that carry a live layout component and
 // that a walk from root through active objects only reaches, in tree order: parents
 // before their children, or every child before its parent; siblings in sibling order.

@@ -9,6 +9,14 @@ namespace uikit {
 
 using engine::Vector2;
 
+namespace {
+uint64_t existenceChangeCount = 0;
+}  // namespace
+
+RectTransform::RectTransform() { ++existenceChangeCount; }
+RectTransform::~RectTransform() { ++existenceChangeCount; }
+uint64_t RectTransform::ExistenceChangeCount() { return existenceChangeCount; }
+
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
     anchorMin = {0, 0};
     anchorMax = {1, 1};

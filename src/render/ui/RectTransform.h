@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/math/Vector2.h"
 #include "render/DrawList2D.h"
@@ -23,6 +25,12 @@ struct ResolvedRect {
 // anchors. Units are canvas units (reference pixels) until the canvas scales them.
 class RectTransform final : public engine::Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+
+    // Increases whenever a RectTransform is created or destroyed.
+    static uint64_t ExistenceChangeCount();
+
     engine::Vector2 anchorMin{0.5f, 0.5f};
     engine::Vector2 anchorMax{0.5f, 0.5f};
     engine::Vector2 pivot{0.5f, 0.5f};

@@ -54,6 +54,14 @@ bool UIGroup::AllowsInteraction(const engine::GameObject* object) {
     return true;
 }
 
+void UIGroup::CollectPointerPassers(std::vector<const engine::GameObject*>& into) {
+    into.clear();
+    for (const UIGroup* group : Registry()) {
+        if (group->blocksRaycasts || !group->alive() || !group->enabled()) continue;
+        if (const engine::GameObject* holder = group->gameObject()) into.push_back(holder);
+    }
+}
+
 bool UIGroup::AllowsRaycasts(const engine::GameObject* object) {
     bool allowed = true;
     ForEachGroup(object, [&](const UIGroup& g) { allowed = allowed && g.blocksRaycasts; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Component.h"
 
 namespace engine {
@@ -31,6 +33,9 @@ public:
     static float EffectiveAlpha(const engine::GameObject* object);
     static bool AllowsInteraction(const engine::GameObject* object);
     static bool AllowsRaycasts(const engine::GameObject* object);
+    // The objects that hold an enabled group letting the pointer through (each may
+    // appear more than once): a hit test skips their subtrees.
+    static void CollectPointerPassers(std::vector<const engine::GameObject*>& into);
 };
 
 }  // namespace uikit

@@ -73,10 +73,13 @@ void UISystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
     for (Canvas* canvas : Canvas::All()) {
         if (canvas->alive() && canvas->isActiveAndEnabled() && IsRoot(*canvas)) roots.push_back(canvas);
     }
-    auto drawnEarlier = [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; };
-    // Usually in order already; sorting anyway would allocate a buffer every call.
-    if (!std::is_sorted(roots.begin(), roots.end(), drawnEarlier)) {
-        std::stable_sort(roots.begin(), roots.end(), drawnEarlier);
+    // A stable insertion sort: a handful of canvases, and std::stable_sort would
+    // allocate a buffer every call.
+    for (size_t i = 1; i < roots.size(); ++i) {
+        Canvas* moving = roots[i];
+        size_t j = i;
+        for (; j > 0 && moving->sortOrder < roots[j - 1]->sortOrder; --j) roots[j] = roots[j - 1];
+        roots[j] = moving;
     }
 }
 
@@ -89,6 +92,8 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
 void UISystem::ApplyLayout() {
     // Nothing in any tree lays anything out.
     if (LayoutRegistry::Count() == 0) return;
+    // A still UI: the last layout moved nothing and nothing it read has changed since.
+    if (layoutWatch_.Unchanged()) return;
     CollectRootCanvases(layoutRoots_);
     // Laying a tree out writes rects only, so the others' orders found up front stay true.
     layoutRootObjects_.clear();
@@ -98,9 +103,17 @@ void UISystem::ApplyLayout() {
             layoutRootObjects_.push_back(canvas->gameObject());
     }
     LayoutRegistry::OrderUnderEach(layoutRootObjects_, layoutOrders_);
+    bool moved = false;
     for (Canvas* canvas : layoutRoots_) {
         const auto root = std::find(layoutRootObjects_.begin(), layoutRootObjects_.end(), canvas->gameObject());
-        UITree::ApplyLayoutInOrder(layoutOrders_[static_cast<size_t>(root - layoutRootObjects_.begin())]);
+        moved = UITree::ApplyLayoutInOrder(layoutOrders_[static_cast<size_t>(root - layoutRootObjects_.begin())]) ||
+                moved;
+    }
+    // After a layout that moved something, the next one may move more (it settles over frames).
+    if (moved) {
+        layoutWatch_.Forget();
+    } else {
+        layoutWatch_.Capture(layoutOrders_);
     }
 }
 

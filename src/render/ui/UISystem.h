@@ -8,6 +8,7 @@
 #include "engine/math/Vector2.h"
 #include "render/DrawList2D.h"
 #include "render/ui/LayoutRegistry.h"
+#include "render/ui/LayoutWatch.h"
 #include "render/ui/PointerEvents.h"
 
 namespace engine {
@@ -90,6 +91,7 @@ private:
     // Their objects, each once (a second canvas on a root's object lays it out again).
     std::vector<const engine::GameObject*> layoutRootObjects_;
     std::vector<LayoutOrder> layoutOrders_;
+    LayoutWatch layoutWatch_;
     std::optional<engine::Vector2> screenSize_;
     std::optional<render::Rect> safeArea_;
     Pointer pointer_;

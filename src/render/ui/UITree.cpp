@@ -1,6 +1,7 @@
 #include "render/ui/UITree.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -26,19 +27,22 @@ ResolvedRect ResolveChild(const GameObject& object, const ResolvedRect& parent) 
     return rect ? rect->ResolveUnder(parent) : parent;
 }
 
+// Most objects carry no group and no graphic; one lookup answers for those without
+// building a list of them.
 float GroupAlpha(const GameObject& object) {
     float alpha = 1.0f;
+    if (!object.GetComponent<UIGroup>()) return alpha;
     for (const UIGroup* g : object.GetComponents<UIGroup>()) {
         if (g->enabled()) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
     }
     return alpha;
 }
 
-bool BlocksRaycasts(const GameObject& object) {
-    for (const UIGroup* g : object.GetComponents<UIGroup>()) {
-        if (g->enabled() && !g->blocksRaycasts) return false;
-    }
-    return true;
+
+template <class F>
+void ForEachGraphic(const GameObject& object, F&& visit) {
+    if (!object.GetComponent<Graphic>()) return;
+    for (Graphic* graphic : object.GetComponents<Graphic>()) visit(*graphic);
 }
 
 template <class F>
@@ -53,23 +57,36 @@ void DrawObject(GameObject& object, const ResolvedRect& parent, float parentAlph
     if (alpha <= 0.0f) return;
     ResolvedRect rect = ResolveChild(object, parent);
     DrawContext context{list, rect, alpha};
-    for (const Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled()) graphic->Draw(context);
-    }
+    ForEachGraphic(object, [&](const Graphic& graphic) {
+        if (graphic.enabled()) graphic.Draw(context);
+    });
     bool masks = Masks(object);
     if (masks) list.PushClip(rect.screen());
     ForEachChild(object, [&](GameObject& child) { DrawObject(child, rect, alpha, list); });
     if (masks) list.PopClip();
 }
 
-void RaycastObject(GameObject& object, const ResolvedRect& parent, engine::Vector2 p, Graphic*& hit) {
-    if (!object.activeSelf() || !BlocksRaycasts(object)) return;
-    ResolvedRect rect = ResolveChild(object, parent);
-    for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled() && graphic->raycastTarget && graphic->HitTest(rect, p)) hit = graphic;
+// The few objects whose groups let the pointer through, found once for a whole hit
+// test instead of by a look through the components of every object it visits.
+struct RaycastPass {
+    engine::Vector2 point;
+    std::vector<const GameObject*> passers;
+    Graphic* hit = nullptr;
+
+    bool Passes(const GameObject& object) const {
+        return std::find(passers.begin(), passers.end(), &object) != passers.end();
     }
+};
+
+void RaycastObject(GameObject& object, const ResolvedRect& parent, RaycastPass& pass) {
+    if (!object.activeSelf() || pass.Passes(object)) return;
+    const engine::Vector2 p = pass.point;
+    ResolvedRect rect = ResolveChild(object, parent);
+    ForEachGraphic(object, [&](Graphic& graphic) {
+        if (graphic.enabled() && graphic.raycastTarget && graphic.HitTest(rect, p)) pass.hit = &graphic;
+    });
     if (Masks(object) && !rect.screen().Contains(p)) return;
-    ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, p, hit); });
+    ForEachChild(object, [&](GameObject& child) { RaycastObject(child, rect, pass); });
 }
 
 // Each tells whether it moved any rect.
@@ -97,9 +114,10 @@ void Draw(GameObject& root, render::DrawList2D& list) {
 }
 
 Graphic* Raycast(GameObject& root, engine::Vector2 screenPoint) {
-    Graphic* hit = nullptr;
-    RaycastObject(root, RootRect(root), screenPoint, hit);
-    return hit;
+    RaycastPass pass{screenPoint, {}};
+    UIGroup::CollectPointerPassers(pass.passers);
+    RaycastObject(root, RootRect(root), pass);
+    return pass.hit;
 }
 
 void ApplyLayout(GameObject& root) {
@@ -116,12 +134,13 @@ void ApplyLayout(GameObject& root, LayoutOrder& order) {
     ApplyLayoutInOrder(order);
 }
 
-void ApplyLayoutInOrder(const LayoutOrder& order) {
+bool ApplyLayoutInOrder(const LayoutOrder& order) {
     bool moved = false;
     for (const LayoutNode& node : order.parentsFirst) moved = PlaceNode(node) || moved;
     for (const LayoutNode& node : order.childrenFirst) moved = FitNode(node) || moved;
-    if (!moved) return;
+    if (!moved) return false;
     for (const LayoutNode& node : order.parentsFirst) PlaceNode(node);
+    return true;
 }
 
 engine::Component* FindHandler(GameObject* from, bool drag) {

@@ -23,8 +23,9 @@ Graphic* Raycast(engine::GameObject& root, engine::Vector2 screenPoint);
 void ApplyLayout(engine::GameObject& root);
 // The same, with the caller's lists for the order, kept from call to call.
 void ApplyLayout(engine::GameObject& root, LayoutOrder& scratch);
-// The layout of nodes already put in order (LayoutRegistry::OrderUnder).
-void ApplyLayoutInOrder(const LayoutOrder& order);
+// The layout of nodes already put in order (LayoutRegistry::OrderUnder); tells
+// whether it moved any rect.
+bool ApplyLayoutInOrder(const LayoutOrder& order);
 // The first enabled component on the object or above it that is a PointerHandler
 // taking presses (or drags).
 engine::Component* FindHandler(engine::GameObject* from, bool drag);

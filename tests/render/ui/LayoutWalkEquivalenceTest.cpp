@@ -102,13 +102,17 @@ protected:
     void AddLayout(Dice& dice, GameObject& object) {
         LayoutGroup* layout = dice.Chance(50) ? static_cast<LayoutGroup*>(object.AddComponent<VerticalLayout>())
                                               : object.AddComponent<HorizontalLayout>();
-        layout->padding = {dice.Between(0, 20), dice.Between(0, 20), dice.Between(0, 20), dice.Between(0, 20)};
-        layout->spacing = dice.Between(0, 15);
-        layout->childAlignment = static_cast<ChildAlignment>(dice.Below(9));
-        layout->controlChildWidth = dice.Chance(40);
-        layout->controlChildHeight = dice.Chance(40);
-        layout->fitContent = dice.Chance(40);
+        Configure(dice, *layout);
         if (dice.Chance(10)) layout->SetEnabled(false);
+    }
+
+    void Configure(Dice& dice, LayoutGroup& layout) {
+        layout.padding = {dice.Between(0, 20), dice.Between(0, 20), dice.Between(0, 20), dice.Between(0, 20)};
+        layout.spacing = dice.Between(0, 15);
+        layout.childAlignment = static_cast<ChildAlignment>(dice.Below(9));
+        layout.controlChildWidth = dice.Chance(40);
+        layout.controlChildHeight = dice.Chance(40);
+        layout.fitContent = dice.Chance(40);
     }
 
     RectTransform* AnyRect(Dice& dice) { return rects[2 + dice.Below(static_cast<int>(rects.size()) - 2)]; }
@@ -117,7 +121,7 @@ protected:
     void Mutate(Dice& dice) {
         RectTransform* rect = AnyRect(dice);
         GameObject* object = rect->gameObject();
-        switch (dice.Below(11)) {
+        switch (dice.Below(14)) {
             case 0: Scatter(dice, *rect); break;
             case 1: object->SetActive(!object->activeSelf()); break;
             case 2: rect->transform()->SetSiblingIndex(dice.Below(4)); break;
@@ -149,6 +153,14 @@ protected:
                 break;
             }
             case 10: canvases[1]->SetEnabled(!canvases[1]->enabled()); break;
+            case 11:
+                if (auto* layout = object->GetComponent<LayoutGroup>()) Configure(dice, *layout);
+                break;
+            case 12:
+                canvases[0]->matchWidthOrHeight = dice.Between(0, 1);
+                canvases[1]->constantScaleFactor = dice.Between(0.5f, 2);
+                break;
+            case 13: rect->visualScale = dice.Between(0.5f, 1.5f); break;
         }
     }
 

@@ -195,20 +195,22 @@ TEST(IconsTest, EveryIconCoversItsMiddleRegionAndLeavesItsCorners) {
     }
 }
 
-// The rasteriser passes shapes by their bounds first; every pixel must still be what
-// sampling the icon's own test gives.
+// The rasteriser passes shapes by their bounds first, per pixel and per sample;
+// every pixel must still be what sampling the icon's own test gives, at any size.
 TEST(IconsTest, RasterisedPixelsAreTheSampledCoverage) {
-    constexpr int kSize = 40;
-    for (int i = 0; i <= static_cast<int>(Icon::Chest); ++i) {
-        const Icon icon = static_cast<Icon>(i);
-        render::TexturePtr sprite = Icons::Rasterise(icon, kSize);
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        hits += Icons::Covers(icon, {(x + (sx + 0.5f) / 4) / kSize, (y + (sy + 0.5f) / 4) / kSize}) ? 1 : 0;
-                ASSERT_NEAR(sprite->GetPixel(x, y).a, hits / 16.0f, 0.6f / 255.0f) << "icon " << i << " at " << x << "," << y;
+    for (const int kSize : {7, 40, 97}) {
+        for (int i = 0; i <= static_cast<int>(Icon::Chest); ++i) {
+            const Icon icon = static_cast<Icon>(i);
+            render::TexturePtr sprite = Icons::Rasterise(icon, kSize);
+            for (int y = 0; y < kSize; ++y) {
+                for (int x = 0; x < kSize; ++x) {
+                    int hits = 0;
+                    for (int sy = 0; sy < 4; ++sy)
+                        for (int sx = 0; sx < 4; ++sx)
+                            hits += Icons::Covers(icon, {(x + (sx + 0.5f) / 4) / kSize, (y + (sy + 0.5f) / 4) / kSize}) ? 1 : 0;
+                    ASSERT_NEAR(sprite->GetPixel(x, y).a, hits / 16.0f, 0.6f / 255.0f)
+                        << "icon " << i << " at " << x << "," << y << " of " << kSize;
+                }
             }
         }
     }

@@ -124,6 +124,10 @@ TEST_F(UIInputTest, NonInteractableGroupStopsClicksAndRaycastBlockingIsSeparate)
     overlayGroup->blocksRaycasts = false;
     Tap({150, 150});
     EXPECT_EQ(clicks, 2);
+    overlayGroup->SetEnabled(false);
+    Tap({150, 150});
+    EXPECT_EQ(clicks, 2) << "a disabled group lets nothing through";
+    overlayGroup->SetEnabled(true);
 
     overlayGroup->SetShown(false);
     group->SetShown(false);
