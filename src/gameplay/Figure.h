@@ -192,8 +192,8 @@ private:
     static void CatchUpWithLocalMoves();
     static void DisturbChanged(bool known);
     static void WakeAll();
-    static void WakeNearBoxesHungElsewhere();
-    static void DozeSleepers();
+    static void LookOverSleepers();
+    void WakeIfBoxesHungElsewhereReach();
     static void RouseAll();
     // Awake, and visited by the fixed pass again.
     void Rouse();

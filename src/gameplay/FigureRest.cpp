@@ -187,29 +187,6 @@ void Figure::StopDozing() {
     if (engine::World* world = engine::World::CurrentOrNull()) world->DozeInFixedSteps(*this, false);
 }
 
-// A sleeper whose step would find that it still sleeps is passed over by the fixed
-// pass until something wakes it or the next look here finds it would step. The first
-// figure of a step never dozes: its turn prepares the step before anyone else's, and a
-// dozer ahead of it would miss what that wakes. Only the figures after it in the pass
-// doze, so whoever leaves that place has everyone looked at again (LeaveRest).
-void Figure::DozeSleepers() {
-    engine::World* world = engine::World::CurrentOrNull();
-    RestBook& book = Book();
-    if (!world || !book.leader) return;
-    const std::uint32_t leaderOrder = world->FixedStepOrder(*book.leader);
-    if (leaderOrder == UINT32_MAX) return;
-    const std::span<Figure* const> figures = instances();
-    for (size_t i = 0; i < figures.size(); ++i) {
-        PrefetchAhead(figures, i);
-        Figure* figure = figures[i];
-        const bool doze = figure->rest_.asleep && figure->StillAsleep() &&
-                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder);
-        if (doze == figure->dozing_) continue;
-        figure->dozing_ = doze;
-        world->DozeInFixedSteps(*figure, doze);
-    }
-}
-
 // Only compared: a figure gone without its hooks (never woken) still leaves no trace.
 void Figure::ForgetRest() {
     if (Book().leader == this) Book().leader = nullptr;
@@ -374,33 +351,50 @@ void Figure::CheckMovesBetweenSteps() {
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
     }
-    WakeNearBoxesHungElsewhere();
-    DozeSleepers();
+    LookOverSleepers();
 }
 
 // Boxes hung elsewhere (the hand, the preview) move with their own parents, which
 // nothing here follows: every step, they wake the sleepers whose rays they reach.
-void Figure::WakeNearBoxesHungElsewhere() {
+// A sleeper whose step would then find that it still sleeps is passed over by the fixed
+// pass until something wakes it or the next look here finds it would step. The first
+// figure of a step never dozes: its turn prepares the step before anyone else's, and a
+// dozer ahead of it would miss what that wakes. Only the figures after it in the pass
+// doze, so whoever leaves that place has everyone looked at again (LeaveRest).
+// One walk does both, as a figure's wake depends on those boxes and its doze on itself.
+void Figure::LookOverSleepers() {
     RestBook& book = Book();
+    bool boxesNear = true;
     if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
         // The group is made as the first sleeper would make it; when no box hung
-        // elsewhere comes near any sleeper, none of them needs a look.
+        // elsewhere comes near any sleeper, none of them needs a look for them.
         const RestBook::Group& group = book.GroupFor(reach->parent.get());
-        if (std::none_of(group.foreign.begin(), group.foreign.end(),
-                         [&](const Region& foreign) { return Overlaps(foreign, reach->region); }))
-            return;
+        boxesNear = std::any_of(group.foreign.begin(), group.foreign.end(),
+                                [&](const Region& foreign) { return Overlaps(foreign, reach->region); });
     }
+    engine::World* world = engine::World::CurrentOrNull();
+    const std::uint32_t leaderOrder = world && book.leader ? world->FixedStepOrder(*book.leader) : UINT32_MAX;
+    const bool mayDoze = leaderOrder != UINT32_MAX;
     const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
-        if (!figure->Sleeping()) continue;
-        const RestBook::Group& group = book.GroupFor(figure->rest_.pose.parent);
-        for (const Region& foreign : group.foreign) {
-            if (Overlaps(foreign, figure->rest_.sensed)) {
-                figure->Rouse();
-                break;
-            }
+        if (boxesNear && figure->Sleeping()) figure->WakeIfBoxesHungElsewhereReach();
+        if (!mayDoze) continue;
+        const bool doze = figure->rest_.asleep && figure->StillAsleep() &&
+                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder);
+        if (doze == figure->dozing_) continue;
+        figure->dozing_ = doze;
+        world->DozeInFixedSteps(*figure, doze);
+    }
+}
+
+void Figure::WakeIfBoxesHungElsewhereReach() {
+    const RestBook::Group& group = Book().GroupFor(rest_.pose.parent);
+    for (const Region& foreign : group.foreign) {
+        if (Overlaps(foreign, rest_.sensed)) {
+            Rouse();
+            return;
         }
     }
 }
