@@ -9,6 +9,7 @@
 #include "engine/math/Matrix4x4.h"
 #include "render/Bounds.h"
 #include "render/Camera.h"
+#include "render/ChunkedVector.h"
 #include "render/Lighting.h"
 #include "render/Material.h"
 #include "render/Mesh.h"
@@ -186,7 +187,7 @@ private:
     engine::Matrix4x4 WorldMatrixOf(const Slot& slot) const;
     void SortDrawOrder();
 
-    std::vector<Slot> slots_;
+    ChunkedVector<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     std::vector<uint32_t> dirty_;
     // Live enabled slots drawn at their own matrix and in no group, so a moving frame tests them
