@@ -53,28 +53,32 @@ void Transform::WatchChildren() const {
     if (!childChanges_) childChanges_ = std::make_unique<ChildChanges>();
 }
 
-void Transform::MarkWorldDirty() {
-    if (worldDirty_) return;
-    BecomeDirty();
-    MarkChildrenDirty();
-}
-
+// Only the clean children are listed, so marking walks them and nothing else, however
+// many children stay dirty: a tall tower's figures that nobody read since it last turned
+// cost nothing when it turns again.
 void Transform::MarkChildrenDirty() {
-    for (size_t i = 0; i < children_.size() && cleanChildren_ > 0; ++i) children_[i]->MarkWorldDirty();
+    for (Transform* child : cleanChildren_) {
+        child->worldDirty_ = true;
+        child->MarkChildrenDirty();
+    }
+    cleanChildren_.clear();
 }
 
 void Transform::BecomeDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     if (!parent_) return;
-    ENGINE_ASSERT(parent_->cleanChildren_ > 0, "a clean child must be counted by its parent");
-    --parent_->cleanChildren_;
+    std::vector<Transform*>& clean = parent_->cleanChildren_;
+    const auto listed = std::find(clean.begin(), clean.end(), this);
+    ENGINE_ASSERT(listed != clean.end(), "a clean child must be listed by its parent");
+    *listed = clean.back();
+    clean.pop_back();
 }
 
 void Transform::BecomeClean() const {
     if (!worldDirty_) return;
     worldDirty_ = false;
-    if (parent_) ++parent_->cleanChildren_;
+    if (parent_) parent_->cleanChildren_.push_back(const_cast<Transform*>(this));
 }
 
 // Callers ask for the stamp to decide whether to read the pose, so computing the

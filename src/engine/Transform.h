@@ -134,7 +134,6 @@ private:
     friend class World;
 
     void MarkChanged();
-    void MarkWorldDirty();
     void MarkChildrenDirty();
     // The dirty flag moves only through these two, which keep the parent's count of
     // clean children right.
@@ -163,10 +162,10 @@ private:
     // A dirty transform has only dirty descendants, so marking stops at the first
     // one already dirty and a clean one answers without looking up the chain.
     mutable bool worldDirty_ = true;
-    // Children whose world values are up to date. Marking visits children only while
-    // some are clean, so a subtree nobody reads (outline pieces under a turning tower)
-    // costs nothing to mark again.
-    mutable uint32_t cleanChildren_ = 0;
+    // Children whose world values are up to date, in no order. Marking visits only
+    // these, so a subtree nobody reads (a tall tower under a turning container) costs
+    // nothing to mark again.
+    mutable std::vector<Transform*> cleanChildren_;
     mutable uint64_t computedStamp_ = 0;  // world stamp the cached values below belong to
     // The local matrix outlives most recomputations: a turning parent moves thousands
     // of pieces whose own pose stays put.

@@ -326,5 +326,32 @@ TEST_F(TransformTest, TheWorldToLocalMatrixFollowsEveryMoveOnTheWayUp) {
     }
 }
 
+// Marking a moved subtree visits only the children read since the last mark; whatever
+// was read, moved between parents or left unread must still follow its ancestors.
+TEST_F(TransformTest, EveryDescendantFollowsItsAncestorsWhicheverWereReadLately) {
+    Transform* root = Make("root");
+    Transform* left = Make("left", root);
+    Transform* right = Make("right", root);
+    std::vector<Transform*> leaves;
+    for (int i = 0; i < 6; ++i) {
+        Transform* leaf = Make("leaf", i % 2 ? right : left);
+        leaf->SetLocalPosition({static_cast<float>(i), 0, 0});
+        leaves.push_back(leaf);
+    }
+    for (int round = 0; round < 4; ++round) {
+        // Some leaves read, some not; one moved to the other side while clean.
+        for (size_t i = 0; i < leaves.size(); i += 1 + static_cast<size_t>(round % 2)) (void)leaves[i]->position();
+        Transform* moved = leaves[static_cast<size_t>(round)];
+        moved->SetParent(moved->parent() == left ? right : left, false);
+        root->SetLocalPosition({0, static_cast<float>(round + 1), 0});
+        left->SetLocalPosition({0, 0, 10.0f * static_cast<float>(round)});
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            const Transform* leaf = leaves[i];
+            const Vector3 expected = leaf->parent()->localPosition() + root->localPosition() + leaf->localPosition();
+            ExpectNear(leaf->position(), expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
