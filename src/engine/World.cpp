@@ -306,39 +306,34 @@ void World::RunLateUpdate() {
     RunPass(Pass::Late, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 
-void World::LeavePass(Component& component, Pass pass) {
-    PassList& list = passes_[static_cast<size_t>(pass)];
+uint32_t World::SlotIn(Pass pass, const Component& component) const {
+    const PassList& list = passes_[static_cast<size_t>(pass)];
     const uint32_t slot = component.passSlots_[static_cast<size_t>(pass)];
-    if (!component.framePasses_ || slot >= list.members.size() || list.members[slot] != &component) return;
+    if (!component.framePasses_ || slot >= list.members.size() || list.members[slot] != &component) return UINT32_MAX;
+    return slot;
+}
+
+void World::LeavePass(Component& component, Pass pass) {
+    const uint32_t slot = SlotIn(pass, component);
+    if (slot == UINT32_MAX) return;
+    PassList& list = passes_[static_cast<size_t>(pass)];
     list.members[slot] = nullptr;
     list.mayRun[slot] = 0;
     ++list.holes;
 }
 
 void World::DozeInFixedSteps(Component& component, bool dozing) {
-    PassList& list = passes_[static_cast<size_t>(Pass::Fixed)];
-    const uint32_t slot = component.passSlots_[static_cast<size_t>(Pass::Fixed)];
-    if (!component.updates_ || !component.framePasses_ || slot >= list.members.size() ||
-        list.members[slot] != &component)
-        return;
-    list.mayRun[slot] = dozing ? 0 : 1;
+    const uint32_t slot = SlotIn(Pass::Fixed, component);
+    if (slot != UINT32_MAX) passes_[static_cast<size_t>(Pass::Fixed)].mayRun[slot] = dozing ? 0 : 1;
 }
 
-uint32_t World::FixedStepOrder(const Component& component) const {
-    const PassList& list = passes_[static_cast<size_t>(Pass::Fixed)];
-    const uint32_t slot = component.passSlots_[static_cast<size_t>(Pass::Fixed)];
-    if (!component.updates_ || !component.framePasses_ || slot >= list.members.size() ||
-        list.members[slot] != &component)
-        return UINT32_MAX;
-    return slot;
-}
+uint32_t World::FixedStepOrder(const Component& component) const { return SlotIn(Pass::Fixed, component); }
 
 void World::MarkMayRun(Component& component) {
     if (!component.updates_ || !component.framePasses_) return;
     for (size_t pass = 0; pass < passes_.size(); ++pass) {
-        PassList& list = passes_[pass];
-        const uint32_t slot = component.passSlots_[pass];
-        if (slot < list.members.size() && list.members[slot] == &component) list.mayRun[slot] = 1;
+        const uint32_t slot = SlotIn(static_cast<Pass>(pass), component);
+        if (slot != UINT32_MAX) passes_[pass].mayRun[slot] = 1;
     }
 }
 

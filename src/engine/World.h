@@ -84,6 +84,8 @@ private:
         std::vector<uint8_t> mayRun;
         size_t holes = 0;
     };
+    // The component's place in the pass's list; UINT32_MAX when it is not in it.
+    uint32_t SlotIn(Pass pass, const Component& component) const;
     // A component whose hook for that pass is the base one leaves the pass's list.
     void LeavePass(Component& component, Pass pass);
     // Raises the component's flags; called on every change that can make it runnable.

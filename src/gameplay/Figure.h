@@ -197,7 +197,7 @@ private:
     static void RouseAll();
     // Awake, and visited by the fixed pass again.
     void Rouse();
-    void StopDozing();
+    void SetDozing(bool doze);
     // Called as the figure stops taking part in the fixed steps (disabled, destroyed).
     void LeaveRest();
     void ForgetRest();

@@ -174,17 +174,17 @@ void Figure::WakeAll() {
 // A dozer is passed over by the fixed pass, so whatever wakes it has it visited again.
 void Figure::Rouse() {
     rest_.asleep = false;
-    StopDozing();
+    SetDozing(false);
 }
 
 void Figure::RouseAll() {
-    for (Figure* figure : instances()) figure->StopDozing();
+    for (Figure* figure : instances()) figure->SetDozing(false);
 }
 
-void Figure::StopDozing() {
-    if (!dozing_) return;
-    dozing_ = false;
-    if (engine::World* world = engine::World::CurrentOrNull()) world->DozeInFixedSteps(*this, false);
+void Figure::SetDozing(bool doze) {
+    if (doze == dozing_) return;
+    dozing_ = doze;
+    if (engine::World* world = engine::World::CurrentOrNull()) world->DozeInFixedSteps(*this, doze);
 }
 
 // Only compared: a figure gone without its hooks (never woken) still leaves no trace.
@@ -194,7 +194,7 @@ void Figure::ForgetRest() {
 
 void Figure::LeaveRest() {
     RestBook& book = Book();
-    StopDozing();
+    SetDozing(false);
     if (book.leader != this) return;
     book.leader = nullptr;
     RouseAll();
@@ -381,11 +381,8 @@ void Figure::LookOverSleepers() {
         Figure* figure = figures[i];
         if (boxesNear && figure->Sleeping()) figure->WakeIfBoxesHungElsewhereReach();
         if (!mayDoze) continue;
-        const bool doze = figure->rest_.asleep && figure->StillAsleep() &&
-                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder);
-        if (doze == figure->dozing_) continue;
-        figure->dozing_ = doze;
-        world->DozeInFixedSteps(*figure, doze);
+        figure->SetDozing(figure->rest_.asleep && figure->StillAsleep() &&
+                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder));
     }
 }
 
