@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "render/FreeSlots.h"
+
 namespace render {
 
 namespace {
@@ -22,14 +24,7 @@ uint64_t RenderWorld::NextSerial() {
 RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     assert(mesh && "a renderer needs a mesh");
     assert(material && "a renderer needs a material");
-    uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const uint32_t index = TakeFreeSlot(freeSlots_, slots_);
     // Reset field by field: a reused slot keeps its generation, its queue mark and
     // its follower list's storage.
     Slot& slot = slots_[index];

@@ -3,19 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "render/FreeSlots.h"
 #include "render/RenderWorld.h"
 
 namespace render {
 
 GroupId RenderWorld::CreateGroup() {
-    uint32_t index;
-    if (!freeGroups_.empty()) {
-        index = freeGroups_.back();
-        freeGroups_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(groups_.size());
-        groups_.emplace_back();
-    }
+    const uint32_t index = TakeFreeSlot(freeGroups_, groups_);
     Group& group = groups_[index];
     group.alive = true;
     group.named = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/StillSubtrees.h"
 #include "engine/Transform.h"
+#include "render/FreeSlots.h"
 #include "render/scene/MeshRenderer.h"
 
 namespace render {
@@ -127,14 +128,7 @@ uint32_t PoseGroups::GroupFor(const engine::Transform* top) {
     if (!top) return kLoose;
     auto [it, added] = byTop_.try_emplace(top, kNone);
     if (!added) return it->second;
-    uint32_t index;
-    if (!freeGroups_.empty()) {
-        index = freeGroups_.back();
-        freeGroups_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(groups_.size());
-        groups_.emplace_back();
-    }
+    const uint32_t index = TakeFreeSlot(freeGroups_, groups_);
     groups_[index].top = top;
     groups_[index].cull = world_.CreateGroup();
     it->second = index;
