@@ -3,44 +3,20 @@
 // 200 figures; saving and loading a 200-figure game under 5 ms each.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "app/FrameSystems.h"
-#include "app/assets/AssetFolder.h"
-#include "app/scenes/GameScene.h"
-#include "app/scenes/Scenes.h"
-#include "config/FlexValues.h"
-#include "config/ValuesContainerDefault.h"
-#include "config/ValuesContainerDefaultData.h"
-#include "consent/GDPR.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/SceneManager.h"
-#include "engine/ScriptedPlatform.h"
-#include "engine/StoredSettings.h"
+#include "HeadlessScene.h"
 #include "engine/World.h"
 #include "gameplay/Figure.h"
 #include "gameplay/GameplayManager.h"
-#include "gameplay/PoolManager.h"
 #include "modes/GameModeClassic.h"
-#include "modes/UserProgress.h"
-#include "render/Renderer.h"
-#include "render/scene/RenderSystem.h"
 #include "storage/DataStorage.h"
 #include "ui/UIRootScreens.h"
 #include "ui/sound/MusicLoops.h"
 #include "ui/screens/UIMainMenu.h"
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60.0;
 
 // The game scene as the headless runner builds it, with the tutorial passed and the
 // tower grown by whole segments to at least the asked number of figures. A game held
@@ -50,24 +26,7 @@ class HeadlessGame {
 public:
     enum class Play { Running, HeldStill };
 
-    explicit HeadlessGame(size_t figures, Play play = Play::Running) {
-        dataDir_ = std::filesystem::temp_directory_path() / ("turnstack-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        previousSink_ = engine::Log::SetCapture([](engine::LogLevel, std::string_view) {});
-        engine::Log::SetEcho(false);
-        auto platform = std::make_unique<engine::ScriptedPlatform>();
-        platform_ = platform.get();
-        engine_ = std::make_unique<engine::Engine>(std::move(platform));
-        OpenStores();
-        platform_->Queue([](engine::Engine&) { engine::Input::FeedScreenSize(540, 960); });
-        renderSystem_ =
-            std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540, 960);
-        frameSystems_ = app::CreateFrameSystems(*renderSystem_);
-        for (auto& system : frameSystems_) engine_->AddSystem(*system);
-        engine_->AddSystem(*renderSystem_);
-        engine::SceneManager::Register(app::kGameSceneIndex, [] { app::BuildGameplayScene(); });
-        engine::SceneManager::LoadScene(app::kGameSceneIndex);
+    explicit HeadlessGame(size_t figures, Play play = Play::Running) : scene_("turnstack-bench") {
         PressPlayOnTheMainMenu();
         if (play == Play::HeldStill) GameplayManager::main->Pause(true);
         GrowTower(figures);
@@ -83,23 +42,7 @@ public:
 
     bool inProgress() { return !manager().completed && GameplayManager::isGameInProgress(); }
 
-    ~HeadlessGame() {
-        Zentro::FlexValues::Setup({});
-        defaults_.reset();
-        engine_.reset();
-        frameSystems_.clear();
-        renderSystem_.reset();
-        PoolManager::Reset();
-        Zentro::DataStorage::ResetRunState();
-        engine::StoredSettings::Instance().Close();
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Log::SetCapture(previousSink_);
-        engine::Log::SetEcho(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    void Tick() { engine_->Tick(kFrame); }
+    void Tick() { scene_.Tick(); }
 
     // A game saves only while its figure in hand rests; plays frames until one does.
     std::string SaveWhenReady() {
@@ -125,16 +68,6 @@ private:
         for (int i = 0; i < 60; ++i) Tick();
     }
 
-    void OpenStores() {
-        engine::StoredSettings::Instance().Open(dataDir_);
-        auto data = Zentro::ValuesContainerDefaultData::LoadFromAssets(app::AssetFolder());
-        defaults_ = std::make_shared<Zentro::ValuesContainerDefault>(std::move(data), dataDir_ / "cache");
-        Zentro::FlexValues::Setup({defaults_});
-        UserProgress::Init();
-        Zentro::GDPR::SetState(Zentro::GDPR::State::Accepted);
-        Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
-    }
-
     void GrowTower(size_t figures) {
         for (int guard = 0; guard < 100 && GameplayManager::AllFigures().size() < figures; ++guard) {
             classic().AddStack();
@@ -142,13 +75,7 @@ private:
         for (int i = 0; i < 30; ++i) Tick();
     }
 
-    std::filesystem::path dataDir_;
-    engine::Log::Sink previousSink_;
-    engine::ScriptedPlatform* platform_ = nullptr;
-    std::unique_ptr<engine::Engine> engine_;
-    std::shared_ptr<Zentro::ValuesContainerDefault> defaults_;
-    std::unique_ptr<render::RenderSystem> renderSystem_;
-    std::vector<std::unique_ptr<engine::EngineSystem>> frameSystems_;
+    bench::HeadlessScene scene_;
 };
 
 // A game to save and restore: held still, and built again should it still end

@@ -3,109 +3,25 @@
 // pays this once, and a player sees it as a hitch when a game begins.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "app/FrameSystems.h"
-#include "app/assets/AssetFolder.h"
-#include "app/scenes/GameScene.h"
-#include "app/scenes/Scenes.h"
-#include "config/FlexValues.h"
-#include "config/ValuesContainerDefault.h"
-#include "config/ValuesContainerDefaultData.h"
-#include "consent/GDPR.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/SceneManager.h"
-#include "engine/ScriptedPlatform.h"
-#include "engine/StoredSettings.h"
-#include "gameplay/GameplayManager.h"
-#include "gameplay/PoolManager.h"
-#include "modes/UserProgress.h"
-#include "render/Renderer.h"
-#include "render/scene/RenderSystem.h"
-#include "storage/DataStorage.h"
+#include "HeadlessScene.h"
 #include "ui/GameSceneManager.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using bench::HeadlessScene;
 
-// The game scene as the headless runner has it, on a data folder of its own.
-class HeadlessScene {
-public:
-    HeadlessScene() {
-        dataDir_ = std::filesystem::temp_directory_path() / ("turnstack-bench-scene-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        previousSink_ = engine::Log::SetCapture([](engine::LogLevel, std::string_view) {});
-        engine::Log::SetEcho(false);
-        auto platform = std::make_unique<engine::ScriptedPlatform>();
-        platform_ = platform.get();
-        engine_ = std::make_unique<engine::Engine>(std::move(platform));
-        OpenStores();
-        platform_->Queue([](engine::Engine&) { engine::Input::FeedScreenSize(540, 960); });
-        renderSystem_ =
-            std::make_unique<render::RenderSystem>(std::make_unique<render::NullRenderer>(), nullptr, 540, 960);
-        frameSystems_ = app::CreateFrameSystems(*renderSystem_);
-        for (auto& system : frameSystems_) engine_->AddSystem(*system);
-        engine_->AddSystem(*renderSystem_);
-        engine::SceneManager::Register(app::kGameSceneIndex, [] { app::BuildGameplayScene(); });
-        engine::SceneManager::LoadScene(app::kGameSceneIndex);
+// Built and given the frames it needs to settle on its main menu.
+struct SettledScene : HeadlessScene {
+    SettledScene() : HeadlessScene("turnstack-bench-scene") {
         for (int i = 0; i < 30; ++i) Tick();
     }
-
-    ~HeadlessScene() {
-        Zentro::FlexValues::Setup({});
-        defaults_.reset();
-        engine_.reset();
-        frameSystems_.clear();
-        renderSystem_.reset();
-        PoolManager::Reset();
-        Zentro::DataStorage::ResetRunState();
-        engine::StoredSettings::Instance().Close();
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Log::SetCapture(previousSink_);
-        engine::Log::SetEcho(true);
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-
-    void Tick() { engine_->Tick(kFrame); }
-    size_t objectCount() { return engine_->world().objectCount(); }
-
-private:
-    void OpenStores() {
-        engine::StoredSettings::Instance().Open(dataDir_);
-        auto data = Zentro::ValuesContainerDefaultData::LoadFromAssets(app::AssetFolder());
-        defaults_ = std::make_shared<Zentro::ValuesContainerDefault>(std::move(data), dataDir_ / "cache");
-        Zentro::FlexValues::Setup({defaults_});
-        UserProgress::Init();
-        Zentro::GDPR::SetState(Zentro::GDPR::State::Accepted);
-        // Past the tutorial, as after a first game: the scene opens on the main menu.
-        Zentro::DataStorage::SetInt(GameplayManager::FTUE_PASSED, 1, false);
-    }
-
-    std::filesystem::path dataDir_;
-    engine::Log::Sink previousSink_;
-    engine::ScriptedPlatform* platform_ = nullptr;
-    std::unique_ptr<engine::Engine> engine_;
-    std::shared_ptr<Zentro::ValuesContainerDefault> defaults_;
-    std::unique_ptr<render::RenderSystem> renderSystem_;
-    std::vector<std::unique_ptr<engine::EngineSystem>> frameSystems_;
 };
 
 // As "play again" or the pause menu's restart does it: the visuals back to their
 // pools, then the load at the end of the frame, then the new scene's first frame.
 // The scene is left on its main menu with the first tower standing.
 void BM_NewGameScene(benchmark::State& state) {
-    HeadlessScene scene;
+    SettledScene scene;
     for (auto _ : state) {
         GameSceneManager::LoadGame();
         scene.Tick();
@@ -118,7 +34,7 @@ BENCHMARK(BM_NewGameScene)->Unit(benchmark::kMicrosecond);
 // The first game scene of a run, which also makes what every later build reuses.
 void BM_FirstGameScene(benchmark::State& state) {
     for (auto _ : state) {
-        HeadlessScene scene;
+        SettledScene scene;
         benchmark::DoNotOptimize(scene.objectCount());
     }
 }
