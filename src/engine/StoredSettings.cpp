@@ -21,13 +21,14 @@ constexpr const char* kDatabaseName = "settings.sqlite3";
 // Integers beyond 2^53 lose digits as doubles, so they are not read as floats.
 constexpr int64_t kLargestExactDouble = int64_t{1} << 53;
 
-// A rollback journal in the main folder (journal_mode=DELETE) with synchronous=FULL:
-// after each commit the whole store is in the one settings.sqlite3 file, so a player's
-// store can be copied or inspected on its own, there are no -wal/-shm side files to
-// lose, and a crash mid-commit is rolled back from the journal on the next open.
-// Flushes are rare and small, so WAL's faster writes buy nothing here.
+// A write-ahead log with synchronous=FULL: every commit is on disk when Flush returns,
+// with one sync of the log instead of the rollback journal's three syncs and a file
+// deletion. A crash mid-commit leaves the last committed values, recovered from the
+// log on the next open. While the store is open its newest commits may live in the
+// settings.sqlite3-wal and -shm side files; closing it folds them back, so a closed
+// player's store is again the one settings.sqlite3 file, to copy or inspect on its own.
 constexpr const char* kSchema =
-    "PRAGMA journal_mode=DELETE;"
+    "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=FULL;"
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value);";
 
@@ -150,7 +151,7 @@ sqlite3* OpenConnection(const std::filesystem::path& file, std::string& error, L
     return nullptr;
 }
 
-// Keeps the damaged store (and its journal) for inspection instead of overwriting it.
+// Keeps the damaged store (and its side files) for inspection instead of overwriting it.
 bool MoveAside(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path target;
@@ -164,12 +165,13 @@ bool MoveAside(const std::filesystem::path& file) {
         Log::Error("stored settings: cannot move the unreadable " + file.string() + " aside: " + ec.message());
         return false;
     }
-    auto journal = file;
-    journal += "-journal";
-    if (std::filesystem::exists(journal, ec)) {
-        auto journalTarget = target;
-        journalTarget += "-journal";
-        std::filesystem::rename(journal, journalTarget, ec);
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        auto sideFile = file;
+        sideFile += side;
+        if (!std::filesystem::exists(sideFile, ec)) continue;
+        auto sideTarget = target;
+        sideTarget += side;
+        std::filesystem::rename(sideFile, sideTarget, ec);
     }
     Log::Error("stored settings: the unreadable " + file.string() + " was moved to " + target.string() +
                "; starting with an empty store");

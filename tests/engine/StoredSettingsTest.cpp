@@ -115,8 +115,12 @@ TEST_F(StoredSettingsTest, TheFileIsOnePlainPrefsTable) {
         store.SetString("c", "x");
         ASSERT_TRUE(store.Flush());
     }
+    // Closed, the store is the one file: a copy of it alone holds every value.
+    for (const char* side : {"-journal", "-wal", "-shm"}) EXPECT_FALSE(fs::exists(File().string() + side)) << side;
+    const fs::path copy = folder_ / "copy.sqlite3";
+    fs::copy_file(File(), copy);
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* row = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT key, kind, typeof(value) FROM prefs ORDER BY key", -1, &row, nullptr),
               SQLITE_OK);
@@ -129,7 +133,6 @@ TEST_F(StoredSettingsTest, TheFileIsOnePlainPrefsTable) {
     sqlite3_finalize(row);
     sqlite3_close(db);
     EXPECT_EQ(rows, (std::vector<std::string>{"a 0 integer", "b 1 real", "c 2 text"}));
-    EXPECT_FALSE(fs::exists(folder_ / "settings.sqlite3-journal"));
 }
 
 TEST_F(StoredSettingsTest, ReadsConvertOnlyWhenExact) {

@@ -53,6 +53,18 @@ protected:
         return found;
     }
 
+    // Whether another connection holds the write lock: asks for it without waiting.
+    bool WriteLockTaken() {
+        sqlite3* db = nullptr;
+        bool taken = false;
+        if (sqlite3_open_v2((folder_ / "settings.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            taken = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY;
+            if (!taken) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db);
+        return taken;
+    }
+
     // Holds the database's write lock from another connection until released.
     struct Blocker {
         sqlite3* db = nullptr;
@@ -102,18 +114,18 @@ TEST_F(StoredSettingsWriterTest, FlushAlsoCoversTheWriteInFlight) {
     }
 }
 
-// The rollback journal exists only while a transaction writes, so seeing it means the
-// background write is under way; Flush must not return before it is committed.
+// The write lock is held only while a transaction writes, so finding it taken means
+// the background write is under way; Flush must not return before it is committed.
 TEST_F(StoredSettingsWriterTest, FlushWaitsForALargeWriteSeenInProgress) {
-    const fs::path journal = folder_ / "settings.sqlite3-journal";
     const std::string filler(400, 'x');
     int seenInProgress = 0;
     for (int round = 1; round <= 4; ++round) {
         for (int k = 0; k < 3000; ++k) store_.SetString("filler." + std::to_string(k), filler + std::to_string(round));
         store_.SetInt("handed", round);
         store_.FlushInBackground();
-        while (!fs::exists(journal) && OnDisk("handed") != round) std::this_thread::yield();
-        seenInProgress += fs::exists(journal);
+        bool busy = false;
+        while (!(busy = WriteLockTaken()) && OnDisk("handed") != round) std::this_thread::yield();
+        seenInProgress += busy;
         store_.SetInt("direct", round);
         ASSERT_TRUE(store_.Flush());
         ASSERT_EQ(OnDisk("handed"), round);
