@@ -92,9 +92,24 @@ void Figure::SetActive() {
         gestureConnections_.push_back(manager->eventFlip.Add(this, &Figure::OnFlip));
         gestureConnections_.push_back(manager->eventRotate.Add(this, &Figure::OnRotate));
     }
-    isKinematic = true;
+    SetKinematic(true);
     requestNextFigure = true;
     waitForDrop_ = true;
+}
+
+void Figure::SetFromHand(bool value) {
+    fromHand_ = value;
+    SetDozing(false);
+}
+
+void Figure::SetVelocity(const engine::Vector3& value) {
+    velocity_ = value;
+    SetDozing(false);
+}
+
+void Figure::SetKinematic(bool value) {
+    isKinematic_ = value;
+    SetDozing(false);
 }
 
 void Figure::UnsubscribeGestures() {
@@ -146,8 +161,8 @@ void Figure::OnFlip() {
 void Figure::OnDrop() {
     if (moving()) return;
     waitForDrop_ = false;
-    isKinematic = false;
-    velocity = engine::Vector3(0.0f, -10.0f, 0.0f);
+    SetKinematic(false);
+    SetVelocity(engine::Vector3(0.0f, -10.0f, 0.0f));
     onDrop(this);
     UnsubscribeGestures();
     dropRoutine_ = StartRoutine(RequestNextAfterDrop());
@@ -162,8 +177,8 @@ engine::Routine Figure::RequestNextAfterDrop() {
 }
 
 void Figure::ForceGravity(float increment) {
-    isKinematic = false;
-    velocity = engine::Vector3(0.0f, -(increment / 10.0f + 1.0f) * 0.7f, 0.0f);
+    SetKinematic(false);
+    SetVelocity(engine::Vector3(0.0f, -(increment / 10.0f + 1.0f) * 0.7f, 0.0f));
 }
 
 void Figure::Remove() {

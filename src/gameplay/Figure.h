@@ -120,15 +120,11 @@ private:
         Region sensed;
     };
 
-public:
-    // What the check of a sleeper reads lies together, with the private fields after
-    // it: every step looks at each sleeper of the tower, each look costing its lines.
-    bool fromHand = false;
-    engine::Vector3 velocity;
-    bool isKinematic = false;
-    std::optional<engine::Vector3> localPositionTarget;
-
-private:
+    // What a resting figure's step reads of its own state lies together.
+    bool fromHand_ = false;
+    engine::Vector3 velocity_;
+    bool isKinematic_ = false;
+    std::optional<engine::Vector3> localPositionTarget_;
     bool waitForDrop_ = false;
     bool isDestroying_ = false;
     // Passed over by the fixed pass while asleep (FigureRest).
@@ -139,8 +135,19 @@ public:
     float lowestDistance = 1000.0f;
     engine::Handle<Figure> lowestFigure;
 
+    // A resting figure is passed over by the physics steps until something wakes it,
+    // so its state changes only through these, which do.
+    bool fromHand() const { return fromHand_; }
+    void SetFromHand(bool value);
+    const engine::Vector3& velocity() const { return velocity_; }
+    void SetVelocity(const engine::Vector3& value);
+    bool isKinematic() const { return isKinematic_; }
+    void SetKinematic(bool value);
+    // Where the last step found the figure must stop, in its parent; none while free.
+    const std::optional<engine::Vector3>& localPositionTarget() const { return localPositionTarget_; }
+
     bool waitForDrop() const { return waitForDrop_; }
-    bool isFalling() const { return velocity.sqrMagnitude() >= 1e-10f; }
+    bool isFalling() const { return velocity_.sqrMagnitude() >= 1e-10f; }
     bool isDestroying() const { return isDestroying_; }
     // A turn or flip animation is running.
     bool moving() const;
@@ -151,7 +158,6 @@ public:
 
     void SetActive();
     void AssignColor();
-    void SetKinematic(bool val) { isKinematic = val; }
     void FillBricks(bool forced);
     void OnRotate(bool clockwise);
     void OnFlip();
@@ -198,6 +204,8 @@ private:
     // Awake, and visited by the fixed pass again.
     void Rouse();
     void SetDozing(bool doze);
+    // Dozes when the fixed pass reaches it after the step's first figure.
+    void DozeIfBehindLeader();
     // Called as the figure stops taking part in the fixed steps (disabled, destroyed).
     void LeaveRest();
     void ForgetRest();

@@ -137,7 +137,7 @@ void Figure::SplitInto(const std::vector<std::vector<Level>>& groups) {
         pieceObject->transform()->SetPosition(position);
         pieceObject->transform()->SetEulerAngles(euler);
         Figure* piece = pieceObject->AddComponent<Figure>();
-        piece->fromHand = fromHand;
+        piece->SetFromHand(fromHand_);
         piece->colorIndex = -1;
         piece->bricks = group;
         for (const Level& level : group) {

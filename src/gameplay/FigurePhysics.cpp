@@ -40,11 +40,14 @@ void Figure::FixedUpdate() {
     // Visited although dozing: something made it runnable again (enabled, activated).
     dozing_ = false;
     PrepareRestChecks();
-    if (isDestroying_ || (isKinematic && !waitForDrop_)) return;
+    if (isDestroying_ || (isKinematic_ && !waitForDrop_)) return;
     if (!bricks) return;
-    if (rest_.asleep && StillAsleep()) return;
+    if (rest_.asleep && StillAsleep()) {
+        DozeIfBehindLeader();
+        return;
+    }
     Rouse();
-    stepRepeats_ = !waitForDrop_ && !isKinematic && !isFalling();
+    stepRepeats_ = !waitForDrop_ && !isKinematic_ && !isFalling();
     lowestDistance = 1000.0f;
     lowestFigure.Reset();
     floorClearance_ = std::numeric_limits<float>::infinity();
@@ -91,15 +94,15 @@ bool Figure::LandOnFloor(Brick& brick, const physics::RaycastHit& hit) {
     if (brick.transform()->position().y - floorHeight <= kFloorContact) {
         // A figure resting on the floor passes here every step; only its arrival counts.
         const engine::Vector3 before = transform()->localPosition();
-        const bool arrived = isFalling() || !localPositionTarget || (*localPositionTarget - before).sqrMagnitude() >= 1e-10f;
+        const bool arrived = isFalling() || !localPositionTarget_ || (*localPositionTarget_ - before).sqrMagnitude() >= 1e-10f;
         if (arrived || std::fabs(brick.transform()->position().y - floorHeight - kFloorContact) < kSleepMargin)
             stepRepeats_ = false;
-        velocity = engine::Vector3::zero();
+        velocity_ = engine::Vector3::zero();
         localPosition = before;
         localPosition.y = SnapToLayer(localPosition.y);
-        localPositionTarget = localPosition;
+        localPositionTarget_ = localPosition;
         MoveLocally(localPosition);
-        if (fromHand && arrived) {
+        if (fromHand_ && arrived) {
             onCompleted(this);
             CatchUpWithinStep();
         }
@@ -108,7 +111,7 @@ bool Figure::LandOnFloor(Brick& brick, const physics::RaycastHit& hit) {
     // Close to the contact height, a turn of the tower could tip the test either way.
     if (brick.transform()->position().y - floorHeight - kFloorContact < kSleepMargin) stepRepeats_ = false;
     // Brakes before the floor so that a fast drop does not pass through it.
-    if (velocity.sqrMagnitude() > 1.0f) velocity *= kBrakeFactor;
+    if (velocity_.sqrMagnitude() > 1.0f) velocity_ *= kBrakeFactor;
     floorClearance_ = std::min(floorClearance_, brick.transform()->position().y - floorHeight - BRICK_SIZE_Y * 0.5f);
     return false;
 }
@@ -116,32 +119,32 @@ bool Figure::LandOnFloor(Brick& brick, const physics::RaycastHit& hit) {
 void Figure::ChooseTarget() {
     localPosition = transform()->localPosition();
     if (!lowestFigure) {
-        localPositionTarget.reset();
+        localPositionTarget_.reset();
         return;
     }
     engine::Vector3 target = localPosition;
     target.y -= lowestDistance;
     // A support that overlaps the figure holds it where it is.
-    localPositionTarget = target.y > localPosition.y ? localPosition : target;
+    localPositionTarget_ = target.y > localPosition.y ? localPosition : target;
 }
 
 void Figure::Advance() {
     const float step = engine::Time::fixedDeltaTime();
-    velocity += physics::Physics::gravity * step;
-    const float nextHeight = localPosition.y + velocity.y * step;
-    if (localPositionTarget && nextHeight <= localPositionTarget->y) {
-        velocity = engine::Vector3::zero();
+    velocity_ += physics::Physics::gravity * step;
+    const float nextHeight = localPosition.y + velocity_.y * step;
+    if (localPositionTarget_ && nextHeight <= localPositionTarget_->y) {
+        velocity_ = engine::Vector3::zero();
         // Only a support well within the distance that counts as touching keeps
         // giving the same answer as the tower moves.
         if (lowestFigure && lowestDistance > kSupportMargin) stepRepeats_ = false;
-        if ((localPosition - *localPositionTarget).sqrMagnitude() >= 1e-10f) {
-            MoveLocally(*localPositionTarget);
+        if ((localPosition - *localPositionTarget_).sqrMagnitude() >= 1e-10f) {
+            MoveLocally(*localPositionTarget_);
             HitFigure(lowestFigure.get());
         }
     } else if (waitForDrop_) {
-        velocity = engine::Vector3::zero();
+        velocity_ = engine::Vector3::zero();
     } else {
-        engine::Vector3 delta = velocity * step;
+        engine::Vector3 delta = velocity_ * step;
         // A step longer than the way left to the floor would carry the bricks into
         // it, where no ray sees the floor any more: stop at the resting height and
         // let the next step land.
@@ -160,7 +163,7 @@ void Figure::HitFigure(Figure* figure) {
         transform()->SetPosition(position);
         if (manager) manager->LooseGame();
     }
-    if (fromHand) ActivateHit();
+    if (fromHand_) ActivateHit();
     if (manager) manager->CheckTower();
     onHit(this);
     // The lift, the tower check and the listeners may have changed anything.

@@ -129,6 +129,17 @@ struct Figure::RestBook {
         Region region;
         bool mixed = false;
     } reach;
+    // What a dozer's sleep depends on beyond itself, as it stood when the first of
+    // them dozed: the gravity, and the pose of each parent dozers hang under. Each step
+    // looks at these once instead of at every dozer; any change wakes them all.
+    struct DozersParent {
+        engine::Handle<const engine::Transform> parent;
+        std::uint64_t stamp = 0;
+        bool upright = false;
+        engine::Vector3 scale;
+    };
+    std::vector<DozersParent> dozersParents;
+    engine::Vector3 dozersGravity;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
     // The figure whose turn prepared the current step: the first in the fixed pass.
@@ -141,6 +152,8 @@ struct Figure::RestBook {
         return reach.epoch == epoch && !reach.mixed && reach.parent ? &reach : nullptr;
     }
     void AddToReach(const engine::Transform* parent, const Region& sensed);
+    void NoteDozersParent(const engine::Transform* parent);
+    bool DozersStillHold();
     const std::vector<const physics::BoxCollider*>& ForeignTo(const engine::Transform* parent);
 };
 
@@ -151,7 +164,7 @@ void Figure::PrefetchAhead(std::span<Figure* const> figures, size_t current) {
     if (current + 2 < figures.size()) __builtin_prefetch(figures[current + 2]);
     if (current + 1 >= figures.size()) return;
     const Figure* next = figures[current + 1];
-    __builtin_prefetch(&next->fromHand);
+    __builtin_prefetch(&next->fromHand_);
     __builtin_prefetch(&next->rest_.parentScale);
     __builtin_prefetch(&next->rest_.sensed);
     __builtin_prefetch(&next->seen_);
@@ -179,6 +192,18 @@ void Figure::Rouse() {
 
 void Figure::RouseAll() {
     for (Figure* figure : instances()) figure->SetDozing(false);
+    Book().dozersParents.clear();
+}
+
+void Figure::DozeIfBehindLeader() {
+    RestBook& book = Book();
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world || !book.leader || book.leader == this) return;
+    const std::uint32_t leaderOrder = world->FixedStepOrder(*book.leader);
+    if (leaderOrder == UINT32_MAX || !OrderedAfter(world->FixedStepOrder(*this), leaderOrder)) return;
+    if (book.dozersParents.empty()) book.dozersGravity = physics::Physics::gravity;
+    book.NoteDozersParent(transform()->parent());
+    SetDozing(true);
 }
 
 void Figure::SetDozing(bool doze) {
@@ -242,6 +267,33 @@ void Figure::RestBook::AddToReach(const engine::Transform* parent, const Region&
     } else {
         reach.region = Union(reach.region, sensed);
     }
+}
+
+void Figure::RestBook::NoteDozersParent(const engine::Transform* parent) {
+    if (!parent) return;
+    for (const DozersParent& known : dozersParents) {
+        if (known.parent.get() == parent) return;
+    }
+    const engine::Vector3 up = parent->up();
+    dozersParents.push_back({parent, parent->worldStamp(),
+                             std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f,
+                             parent->lossyScale()});
+}
+
+// A parent gone took its dozers with it, or they moved out from under it and were
+// woken by that move.
+bool Figure::RestBook::DozersStillHold() {
+    if (!(physics::Physics::gravity == dozersGravity)) return false;
+    std::erase_if(dozersParents, [](const DozersParent& known) { return !known.parent; });
+    for (DozersParent& known : dozersParents) {
+        const engine::Transform* parent = known.parent.get();
+        if (parent->worldStamp() == known.stamp) continue;
+        known.stamp = parent->worldStamp();
+        const engine::Vector3 up = parent->up();
+        const bool upright = std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f;
+        if (!upright || !known.upright || !(parent->lossyScale() == known.scale)) return false;
+    }
+    return true;
 }
 
 const std::vector<const physics::BoxCollider*>& Figure::RestBook::ForeignTo(const engine::Transform* parent) {
@@ -356,14 +408,16 @@ void Figure::CheckMovesBetweenSteps() {
 
 // Boxes hung elsewhere (the hand, the preview) move with their own parents, which
 // nothing here follows: every step, they wake the sleepers whose rays they reach.
-// A sleeper whose step would then find that it still sleeps is passed over by the fixed
-// pass until something wakes it or the next look here finds it would step. The first
-// figure of a step never dozes: its turn prepares the step before anyone else's, and a
-// dozer ahead of it would miss what that wakes. Only the figures after it in the pass
-// doze, so whoever leaves that place has everyone looked at again (LeaveRest).
-// One walk does both, as a figure's wake depends on those boxes and its doze on itself.
+// A sleeper whose step finds that it still sleeps dozes (DozeIfBehindLeader): the fixed
+// pass passes over it until something wakes it. What its step reads of itself changes
+// only through calls that wake it, its pose is looked at above, and what it reads
+// beyond itself (gravity, its parent's pose) is looked at here once for all dozers.
+// The first figure of a step never dozes: its turn prepares the step before anyone
+// else's, and a dozer ahead of it would miss what that wakes. Only the figures after it
+// in the pass doze, so whoever leaves that place wakes everyone (LeaveRest).
 void Figure::LookOverSleepers() {
     RestBook& book = Book();
+    if (!book.dozersParents.empty() && !book.DozersStillHold()) RouseAll();
     bool boxesNear = true;
     if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
         // The group is made as the first sleeper would make it; when no box hung
@@ -372,17 +426,12 @@ void Figure::LookOverSleepers() {
         boxesNear = std::any_of(group.foreign.begin(), group.foreign.end(),
                                 [&](const Region& foreign) { return Overlaps(foreign, reach->region); });
     }
-    engine::World* world = engine::World::CurrentOrNull();
-    const std::uint32_t leaderOrder = world && book.leader ? world->FixedStepOrder(*book.leader) : UINT32_MAX;
-    const bool mayDoze = leaderOrder != UINT32_MAX;
+    if (!boxesNear) return;
     const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
-        if (boxesNear && figure->Sleeping()) figure->WakeIfBoxesHungElsewhereReach();
-        if (!mayDoze) continue;
-        figure->SetDozing(figure->rest_.asleep && figure->StillAsleep() &&
-                          OrderedAfter(world->FixedStepOrder(*figure), leaderOrder));
+        if (figure->Sleeping()) figure->WakeIfBoxesHungElsewhereReach();
     }
 }
 
@@ -410,6 +459,8 @@ void Figure::NoteMoveBetweenSteps() {
     const LocalPose now = LocalPoseOf(t);
     seen_.stamp = t.ownStamp();
     if (seen_.known && now == seen_.pose) return;
+    // Moved, it looks again itself, whether its rays still see where they did or not.
+    SetDozing(false);
     if (!seen_.known || now.parent != seen_.pose.parent) {
         // Where it was is read only while its old parent lives; otherwise nobody knows.
         if (seen_.known && !seenParent_) {
@@ -547,19 +598,20 @@ void Figure::TrySleep() {
     book.sleptInEpoch = book.epoch;
     rest_.pose = LocalPoseOf(*transform());
     rest_.poseStamp = transform()->ownStamp();
-    rest_.target = localPositionTarget;
+    rest_.target = localPositionTarget_;
     rest_.gravity = physics::Physics::gravity;
     rest_.parentScale = parent ? parent->lossyScale() : engine::Vector3::one();
-    rest_.fromHand = fromHand;
+    rest_.fromHand = fromHand_;
     rest_.sensed = *sensed;
+    DozeIfBehindLeader();
 }
 
 bool Figure::StillAsleep() const {
     const engine::Transform* parent = transform()->parent();
     if (rest_.epoch != Book().epoch) return false;
-    if (waitForDrop_ || isKinematic || !(velocity == engine::Vector3::zero()) || fromHand != rest_.fromHand)
+    if (waitForDrop_ || isKinematic_ || !(velocity_ == engine::Vector3::zero()) || fromHand_ != rest_.fromHand)
         return false;
-    if (!(localPositionTarget == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;
+    if (!(localPositionTarget_ == rest_.target) || !(physics::Physics::gravity == rest_.gravity)) return false;
     if (transform()->ownStamp() != rest_.poseStamp && !(LocalPoseOf(*transform()) == rest_.pose)) return false;
     if (!parent) return true;
     RestBook::ParentPose& known = Book().parentPose;

@@ -43,7 +43,7 @@ void GameplayManager::CreateNewFigure() {
     if (!fromNext) OrientNewFigure(active, v, false);
     active.AssignColor();
     active.SetActive();
-    active.fromHand = true;
+    active.SetFromHand(true);
     if (spriteBorderTop) {
         spriteBorderTop->transform()->SetParent(active.transform(), true);
         spriteBorderTop->transform()->SetPosition({0.0f, spawnY, 0.0f});

@@ -12,7 +12,7 @@ constexpr float kGravityStep = -9.81f * FigureWorld::kStep;
 TEST_F(FigurePhysicsTest, ADropBrakesByFourFifthsPerStepNearTheFloorThenSnapsOntoTheGrid) {
     Figure* figure = MakeSingle(2.03f);
     Step();  // Start: layers built
-    figure->fromHand = true;
+    figure->SetFromHand(true);
     int completed = 0;
     figure->onCompleted.Add(nullptr, [&](Figure*) { ++completed; });
     figure->SetActive();
@@ -21,20 +21,20 @@ TEST_F(FigurePhysicsTest, ADropBrakesByFourFifthsPerStepNearTheFloorThenSnapsOnt
     int brakingSteps = 0;
     for (int i = 0; i < 60 && figure->isFalling(); ++i) {
         const float height = BricksOf(figure)[0]->transform()->position().y;
-        const float before = figure->velocity.y;
+        const float before = figure->velocity().y;
         Step();
         if (!figure->isFalling()) break;
         const float above = height - kFloorY;
         const bool braking = above <= 1.0f && above > 0.201f && before * before > 1.0f;
         const float expected = (braking ? before * 0.8f : before) + kGravityStep;
-        EXPECT_NEAR(figure->velocity.y, expected, 1e-4f) << "step " << i << " at height " << height;
+        EXPECT_NEAR(figure->velocity().y, expected, 1e-4f) << "step " << i << " at height " << height;
         if (braking) ++brakingSteps;
     }
     EXPECT_GE(brakingSteps, 2);
     EXPECT_FALSE(figure->isFalling());
     EXPECT_FLOAT_EQ(figure->transform()->localPosition().y, 0.0f);
-    ASSERT_TRUE(figure->localPositionTarget.has_value());
-    EXPECT_FLOAT_EQ(figure->localPositionTarget->y, 0.0f);
+    ASSERT_TRUE(figure->localPositionTarget().has_value());
+    EXPECT_FLOAT_EQ(figure->localPositionTarget()->y, 0.0f);
     EXPECT_EQ(completed, 1);
 
     Step(10);  // resting on the floor: no drift, no second report
@@ -45,7 +45,7 @@ TEST_F(FigurePhysicsTest, ADropBrakesByFourFifthsPerStepNearTheFloorThenSnapsOnt
 TEST_F(FigurePhysicsTest, OnlyAFigureFromTheHandReportsReachingTheFloor) {
     for (bool fromHand : {true, false}) {
         Figure* figure = MakeSingle(0.9f);
-        figure->fromHand = fromHand;
+        figure->SetFromHand(fromHand);
         int completed = 0;
         figure->onCompleted.Add(nullptr, [&](Figure*) { ++completed; });
         Step(80);
@@ -109,10 +109,10 @@ TEST_F(FigurePhysicsTest, AHoveringFigureReachedByTheTowerIsLiftedOntoIt) {
 TEST_F(FigurePhysicsTest, AFigureTooFastForItsLastStepStillLandsOnTheFloorGrid) {
     for (float speed : {-30.0f, -12.0f}) {
         Figure* figure = MakeSingle(0.25f);  // 0.35 above the floor object
-        figure->fromHand = true;
+        figure->SetFromHand(true);
         int completed = 0;
         figure->onCompleted.Add(nullptr, [&](Figure*) { ++completed; });
-        figure->velocity = {0.0f, speed, 0.0f};
+        figure->SetVelocity({0.0f, speed, 0.0f});
         Step(5);
         EXPECT_FALSE(figure->isFalling()) << "speed " << speed;
         EXPECT_FLOAT_EQ(figure->transform()->localPosition().y, 0.0f) << "speed " << speed;
@@ -131,8 +131,8 @@ TEST_F(FigurePhysicsTest, ForceGravityWakesAKinematicFigureWithASpeedFromTheIncr
         Figure* figure = MakeSingle(0.0f);
         figure->SetKinematic(true);
         figure->ForceGravity(c.increment);
-        EXPECT_FALSE(figure->isKinematic);
-        EXPECT_FLOAT_EQ(figure->velocity.y, c.speed) << "increment " << c.increment;
+        EXPECT_FALSE(figure->isKinematic());
+        EXPECT_FLOAT_EQ(figure->velocity().y, c.speed) << "increment " << c.increment;
         figure->Dispose();
         Step();
     }

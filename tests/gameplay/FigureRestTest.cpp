@@ -289,4 +289,41 @@ TEST_F(FigureRestTest, ASleeperAfterTheStepsFirstFigureFallsInTimeWhenThatFigure
     EXPECT_EQ(StepsUntilFalling(resting), 1);
 }
 
+// A dozer is passed over by the physics steps, so whatever its step reads must wake it
+// when it changes: its own state set from outside, the gravity, its parent's pose.
+// `rays` is what the first step after the change casts when every figure looks
+// whenever it must: the sleeper on top, and the bottom one too where it is concerned.
+TEST_F(FigureRestTest, ADozerLooksAgainWhenWhatItsStepReadsChanges) {
+    struct Change {
+        std::string name;
+        std::uint64_t rays;
+        std::function<void(Figure* top)> apply;
+    };
+    const engine::Vector3 gravity = physics::Physics::gravity;
+    engine::Transform* stack = stackObject->transform();
+    const std::vector<Change> changes = {
+        {"velocity set", 1, [](Figure* top) { top->SetVelocity({0.0f, -1.0f, 0.0f}); }},
+        {"taken into the hand", 1, [](Figure* top) { top->SetFromHand(true); }},
+        {"gravity changed", 2, [&](Figure*) { physics::Physics::gravity = gravity * 2.0f; }},
+        {"parent scaled", 2, [&](Figure*) { stack->SetLocalScale({1.0f, 1.1f, 1.0f}); }},
+        {"parent tilted", 2, [&](Figure*) { stack->SetLocalEulerAngles({5.0f, 0.0f, 0.0f}); }},
+    };
+    for (const Change& change : changes) {
+        MakeSingle(0.0f);
+        Figure* top = MakeSingle(0.2f);
+        Step(6);
+        const std::uint64_t before = Queries();
+        Step();
+        ASSERT_EQ(Queries(), before) << change.name << ": all asleep";
+        change.apply(top);
+        Step();
+        EXPECT_EQ(Queries() - before, change.rays) << change.name;
+        physics::Physics::gravity = gravity;
+        stack->SetLocalScale(engine::Vector3::one());
+        stack->SetLocalEulerAngles(engine::Vector3::zero());
+        for (Figure* figure : LiveFigures()) figure->Dispose();
+        Step();
+    }
+}
+
 }  // namespace

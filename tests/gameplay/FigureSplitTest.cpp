@@ -21,7 +21,7 @@ TEST_F(FigureSplitTest, DestroyingLayersOfAThreeLayerColumnSplitsItAsTheGapsSay)
     };
     for (const Case& c : cases) {
         Figure* column = MakeColumn3(0.0f);
-        column->fromHand = true;
+        column->SetFromHand(true);
         column->colorIndex = 2;
         int destroyedEvents = 0;
         column->onDestroy.Add(nullptr, [&](Figure*) { ++destroyedEvents; });
@@ -42,7 +42,7 @@ TEST_F(FigureSplitTest, DestroyingLayersOfAThreeLayerColumnSplitsItAsTheGapsSay)
         EXPECT_EQ(sizes, c.pieceSizes);
         for (Figure* figure : figures) {
             if (figure == original.get()) continue;
-            EXPECT_TRUE(figure->fromHand) << "pieces inherit fromHand";
+            EXPECT_TRUE(figure->fromHand()) << "pieces inherit fromHand";
             EXPECT_EQ(figure->colorIndex, -1) << "pieces show the neutral colour";
             for (Brick* brick : BricksOf(figure)) EXPECT_EQ(brick->figure(), figure);
         }

@@ -98,8 +98,8 @@ TEST_F(FigureTest, TurnsAndFlipsIgnoreGesturesWhileAnAnimationRuns) {
     figure->onDrop.Add(nullptr, [&](Figure*) { ++drops; });
     figure->OnDrop();
     EXPECT_FALSE(figure->waitForDrop());
-    EXPECT_FALSE(figure->isKinematic);
-    EXPECT_FLOAT_EQ(figure->velocity.y, -10.0f);
+    EXPECT_FALSE(figure->isKinematic());
+    EXPECT_FLOAT_EQ(figure->velocity().y, -10.0f);
     EXPECT_EQ(drops, 1);
 }
 

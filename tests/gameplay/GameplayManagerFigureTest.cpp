@@ -78,7 +78,7 @@ TEST_F(FigureChoiceTest, ANewGameHandsAFigureAndAPreview) {
     ASSERT_TRUE(manager->figureActive);
     ASSERT_TRUE(manager->figureNext);
     EXPECT_TRUE(manager->figureActive->waitForDrop());
-    EXPECT_TRUE(manager->figureActive->fromHand);
+    EXPECT_TRUE(manager->figureActive->fromHand());
     EXPECT_NEAR(manager->figureActive->transform()->position().y, kSpawnY, 1e-5f);
     EXPECT_EQ(manager->figureNext->transform()->parent(), containerNextObject->transform());
 

@@ -34,7 +34,7 @@ TEST_P(TowerCheckTest, ClearsOnlyALevelRestingVisibleLayer) {
             layer[3]->transform()->Translate({0.0f, 0.05f, 0.0f}, engine::Space::World);
             break;
         case Disturbance::FallingBrick:
-            layer[3]->velocity = {0.0f, -1.0f, 0.0f};
+            layer[3]->SetVelocity({0.0f, -1.0f, 0.0f});
             break;
         case Disturbance::OutOfView:
             camera->transform()->SetPosition({0.0f, 30.0f, -10.0f});
