@@ -139,6 +139,19 @@ struct Figure::RestBook {
         engine::Vector3 scale;
     };
     std::vector<DozersParent> dozersParents;
+    // Most figures hang right under the tower's frame, whose record of changed children
+    // names those that moved (or whose bricks did): each step looks at those, and at
+    // every figure hanging anywhere else, instead of at every figure.
+    struct MoveWatch {
+        engine::Handle<const engine::Transform> parent;
+        std::uint64_t figures = 0;
+        // Where this reader stands in the parent's record (ChildChanges::end()).
+        std::uint64_t read = 0;
+        bool valid = false;
+        // The parent's figures by transform, sorted for lookup; entries are compared, never followed.
+        std::vector<std::pair<const engine::Transform*, Figure*>> under;
+        std::vector<Figure*> elsewhere;
+    } moveWatch;
     engine::Vector3 dozersGravity;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
@@ -153,6 +166,8 @@ struct Figure::RestBook {
     }
     void AddToReach(const engine::Transform* parent, const Region& sensed);
     void NoteDozersParent(const engine::Transform* parent);
+    bool NoteMovesFromRecord();
+    void WatchMovesUnder(const engine::Transform* parent);
     bool DozersStillHold();
     const std::vector<const physics::BoxCollider*>& ForeignTo(const engine::Transform* parent);
 };
@@ -296,6 +311,51 @@ bool Figure::RestBook::DozersStillHold() {
     return true;
 }
 
+// False when the record cannot tell: the figures came or went, the parent went, or
+// the record dropped entries not read yet.
+bool Figure::RestBook::NoteMovesFromRecord() {
+    MoveWatch& watch = moveWatch;
+    const engine::Transform* parent = watch.parent.get();
+    if (!watch.valid || !parent || watch.figures != instancesVersion()) return false;
+    const engine::Transform::ChildChanges* changes = parent->childChanges();
+    if (!changes || watch.read < changes->base || watch.read > changes->end()) return false;
+    const auto before = [](const std::pair<const engine::Transform*, Figure*>& entry, const engine::Transform* t) {
+        return entry.first < t;
+    };
+    for (size_t i = static_cast<size_t>(watch.read - changes->base); i < changes->entries.size(); ++i) {
+        const engine::Transform* named = changes->entries[i];
+        const auto found = std::lower_bound(watch.under.begin(), watch.under.end(), named, before);
+        if (found == watch.under.end() || found->first != named) continue;
+        found->second->NoteMoveBetweenSteps();
+        // Moved out from under the parent, it is named in another record from now on.
+        if (named->parent() != parent) watch.valid = false;
+    }
+    watch.read = changes->ReadToEnd();
+    for (Figure* figure : watch.elsewhere) figure->NoteMoveBetweenSteps();
+    return true;
+}
+
+void Figure::RestBook::WatchMovesUnder(const engine::Transform* parent) {
+    MoveWatch& watch = moveWatch;
+    watch.valid = false;
+    watch.under.clear();
+    watch.elsewhere.clear();
+    if (!parent) return;
+    parent->WatchChildren();
+    watch.parent = parent;
+    watch.figures = instancesVersion();
+    watch.read = parent->childChanges()->ReadToEnd();
+    for (Figure* figure : instances()) {
+        if (figure->transform()->parent() == parent) {
+            watch.under.emplace_back(figure->transform(), figure);
+        } else {
+            watch.elsewhere.push_back(figure);
+        }
+    }
+    std::sort(watch.under.begin(), watch.under.end());
+    watch.valid = true;
+}
+
 const std::vector<const physics::BoxCollider*>& Figure::RestBook::ForeignTo(const engine::Transform* parent) {
     const std::uint64_t structure = physics::Physics::DefaultWorld().structureVersion();
     const std::uint64_t hierarchy = engine::Transform::HierarchyChangeCount();
@@ -389,10 +449,13 @@ void Figure::CheckMovesBetweenSteps() {
     sync.SyncAll();
     if (sync.localMoves() != book.seenLocalMoves) CatchUpWithLocalMoves();
     if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
-    const std::span<Figure* const> figures = instances();
-    for (size_t i = 0; i < figures.size(); ++i) {
-        PrefetchAhead(figures, i);
-        figures[i]->NoteMoveBetweenSteps();
+    if (!book.NoteMovesFromRecord()) {
+        const std::span<Figure* const> figures = instances();
+        for (size_t i = 0; i < figures.size(); ++i) {
+            PrefetchAhead(figures, i);
+            figures[i]->NoteMoveBetweenSteps();
+        }
+        book.WatchMovesUnder(sync.frame());
     }
     // Bricks may have come, gone or moved within their figures: every figure's
     // region is taken afresh, so that its next move is told from where it truly was.

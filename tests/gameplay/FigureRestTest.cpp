@@ -289,6 +289,34 @@ TEST_F(FigureRestTest, ASleeperAfterTheStepsFirstFigureFallsInTimeWhenThatFigure
     EXPECT_EQ(StepsUntilFalling(resting), 1);
 }
 
+TEST_F(FigureRestTest, SleepersTakenToHangElsewhereFallWhenTheirSupportMovesThere) {
+    // Moves under the tower are read from its record of changed children; figures
+    // taken from under it are looked at wherever they hang now.
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(1.8f);
+    Step(6);
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    for (Figure* figure : {support, resting}) figure->transform()->SetParent(elsewhere->transform(), true);
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    support->transform()->SetLocalPosition(support->transform()->localPosition() + engine::Vector3{0.0f, -0.6f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
+TEST_F(FigureRestTest, ASupportMovedBeforeTheTowersRecordOverflowedStillWakesItsSleeper) {
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(1.8f);
+    engine::Transform* a = engine::GameObject::Create("A", stackObject->transform())->transform();
+    engine::Transform* b = engine::GameObject::Create("B", stackObject->transform())->transform();
+    Step(6);
+    support->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    // Two children changing in turn are named each time, until the record drops the oldest.
+    for (int i = 0; i < 5000; ++i) (i % 2 ? a : b)->SetLocalPosition({0.0f, 10.0f + 0.001f * i, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 // A dozer is passed over by the physics steps, so whatever its step reads must wake it
 // when it changes: its own state set from outside, the gravity, its parent's pose.
 // `rays` is what the first step after the change casts when every figure looks
