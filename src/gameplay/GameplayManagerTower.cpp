@@ -20,6 +20,14 @@ constexpr float LAYER_STEP = 0.1f;
 // Farther than any brick's collider reaches from its centre, however it is turned.
 constexpr float BRICK_REACH = 0.3f;
 
+// A brick's height in the world, taken through its figure's world matrix: the tower
+// turns every frame, and one matrix of a figure serves all its bricks instead of one
+// each. These are the very sums of the brick's own world matrix, so the same value.
+float WorldHeight(const engine::Transform& brick) {
+    const engine::Transform* parent = brick.parent();
+    return parent ? parent->localToWorldMatrix().MultiplyPoint(brick.localPosition()).y : brick.localPosition().y;
+}
+
 struct HeightSpan {
     float low = 0.0f;
     float high = 0.0f;
@@ -31,7 +39,7 @@ std::optional<HeightSpan> VisibleBrickHeights() {
     std::optional<HeightSpan> span;
     for (Brick* brick : Brick::bricks()) {
         if (!brick || !brick->alive() || !brick->visible()) continue;
-        const float y = brick->transform()->position().y;
+        const float y = WorldHeight(*brick->transform());
         if (!span) span = HeightSpan{y, y};
         span->low = std::min(span->low, y);
         span->high = std::max(span->high, y);
@@ -66,7 +74,7 @@ void GameplayManager::SetTopBrick() {
         Figure* figure = brick->figure();
         if (!figure || figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) continue;
         if (figure == figureActive.get() || figure == figureNext.get()) continue;
-        const float y = brick->transform()->position().y;
+        const float y = WorldHeight(*brick->transform());
         if (!top || y > topY) {
             top = brick;
             topY = y;

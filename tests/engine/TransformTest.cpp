@@ -25,6 +25,28 @@ protected:
     Transform* Make(const char* name, Transform* parent = nullptr) { return GameObject::Create(name, parent)->transform(); }
 };
 
+// Callers that need many children's world positions take them through the parent's
+// one matrix instead of each child's own; the two must agree to the last bit.
+TEST_F(TransformTest, AChildsWorldPositionIsExactlyItsParentsMatrixAppliedToItsPlace) {
+    Transform* root = Make("Root");
+    Transform* parent = Make("Parent", root);
+    Transform* child = Make("Child", parent);
+    for (int i = 0; i < 50; ++i) {
+        const float f = static_cast<float>(i);
+        root->SetLocalPosition({0.3f * f, -1.7f + 0.01f * f, 2.0f});
+        root->SetLocalEulerAngles({0.0f, 7.3f * f, 0.0f});
+        parent->SetLocalPosition({-0.1f, 0.2f * f - 3.0f, 0.1f});
+        parent->SetLocalEulerAngles({90.0f * static_cast<float>(i % 4), 13.0f * f, 180.0f * static_cast<float>(i % 2)});
+        parent->SetLocalScale({1.0f, 1.0f + 0.05f * f, 1.0f});
+        child->SetLocalPosition({0.1f * static_cast<float>(i % 3) - 0.1f, 0.2f * static_cast<float>(i % 5), -0.1f});
+        const Vector3 through = parent->localToWorldMatrix().MultiplyPoint(child->localPosition());
+        const Vector3 own = child->position();
+        EXPECT_EQ(through.x, own.x) << i;
+        EXPECT_EQ(through.y, own.y) << i;
+        EXPECT_EQ(through.z, own.z) << i;
+    }
+}
+
 TEST_F(TransformTest, EulerAnglesFollowTheLeftHandedYUpConvention) {
     ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
     ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
