@@ -370,6 +370,7 @@ void RenderWorld::Rebuild(RenderBatch& batch, const engine::Vector3& viewDirecti
 // holds for another view.
 void RenderWorld::CullAll(const Camera& camera, const CullVolume& volume) {
     for (Group& group : groups_) group.settled = Overlap::Crossing;
+    UnparkAll();
     for (Slot& slot : slots_) {
         if (!slot.alive || slot.following) continue;
         bool visible = Cull(slot, camera, volume);
@@ -391,8 +392,9 @@ void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
         Slot& slot = slots_[index];
         TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
+    const double bound = DriftBound();
     for (Group& group : groups_)
-        if (!group.leaders.empty()) CullGroup(group, camera, volume);
+        if (!group.leaders.empty() && !(bound < group.standsUntil)) CullGroup(group, camera, volume, bound);
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
         if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);

@@ -149,6 +149,9 @@ private:
         // the group less than the verdict's room.
         double limit = 0;
         engine::Vector3 reach;
+        // The verdict surely holds while the drift bound stays below this: a group so
+        // far from every edge is passed over without a look (see ParkIfStanding).
+        double standsUntil = -1.0;
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -173,9 +176,14 @@ private:
     void RefreshBounds(Slot& slot);
     void RefreshGroupBounds(Group& group);
     void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
-    void CullGroup(Group& group, const Camera& camera, const CullVolume& volume);
+    void CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound);
     double DriftOf(const Group& group) const;
     bool VerdictStands(const Group& group) const;
+    // The drift weighed by the farthest reach of any group on each axis: no group's
+    // own drift grows faster.
+    double DriftBound() const;
+    void ParkIfStanding(Group& group, double bound);
+    void UnparkAll();
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
@@ -220,6 +228,7 @@ private:
     std::optional<CullVolume> lastVolume_;
     double driftShift_ = 0;
     double driftTurn_[3] = {0, 0, 0};
+    engine::Vector3 boundReach_;
     uint32_t visibleRenderers_ = 0;
     uint32_t nonEmptyBatches_ = 0;
 };

@@ -41,6 +41,33 @@ void RenderWorld::Unsettle(uint32_t index) {
     Group& group = groups_[index];
     group.boundsDirty = true;
     group.settled = Overlap::Crossing;
+    group.standsUntil = -1.0;
+}
+
+double RenderWorld::DriftBound() const {
+    return driftShift_ + driftTurn_[0] * boundReach_.x + driftTurn_[1] * boundReach_.y +
+           driftTurn_[2] * boundReach_.z;
+}
+
+// Every drift only grows. While its bounds stay, a standing group's own drift grows by
+// at most what the bound grows by, its reach being within the bound's on every axis, so
+// its verdict holds at least until the bound has grown by the room it has left. A
+// little less, for the rounding of the sums.
+void RenderWorld::ParkIfStanding(Group& group, double bound) {
+    group.standsUntil = -1.0;
+    if (!VerdictStands(group)) return;
+    if (group.reach.x > boundReach_.x || group.reach.y > boundReach_.y || group.reach.z > boundReach_.z) {
+        // The bound only ever weighs more from here on, which brings the others' looks
+        // earlier, never later.
+        boundReach_ = engine::Vector3::Max(boundReach_, group.reach);
+        bound = DriftBound();
+    }
+    constexpr double kRounding = 1e-6;
+    group.standsUntil = bound + (group.limit - DriftOf(group)) - kRounding;
+}
+
+void RenderWorld::UnparkAll() {
+    for (Group& group : groups_) group.standsUntil = -1.0;
 }
 
 void RenderWorld::RefreshGroupBounds(Group& group) {
@@ -100,14 +127,18 @@ void RenderWorld::Settle(Group& group, const Classification& verdict) {
 
 // A group that keeps its verdict while nothing in it changed leaves every member's
 // visibility as the same verdict gave it before.
-void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume& volume) {
-    if (VerdictStands(group)) return;
+void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound) {
+    if (VerdictStands(group)) {
+        ParkIfStanding(group, bound);
+        return;
+    }
     if (group.boundsDirty) RefreshGroupBounds(group);
     ++stats_.groupsCulled;
     const Classification verdict = group.boundsFinite ? volume.Classify(group.bounds) : Classification{};
     const Overlap overlap = verdict.overlap;
     const bool same = overlap != Overlap::Crossing && overlap == group.settled;
     Settle(group, verdict);
+    ParkIfStanding(group, bound);
     if (same) return;
     for (uint32_t index : group.leaders) {
         Slot& slot = slots_[index];
