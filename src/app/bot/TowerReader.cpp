@@ -47,9 +47,10 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
             holderInContainer = holder != nullptr && holder->IsChildOf(container);
             if (holderInContainer) holderWithin = holder->MatrixWithin(*container);
         }
-        const engine::Vector3 local = holderInContainer
-                                          ? (holderWithin * t.localMatrix()).MultiplyPoint(engine::Vector3::zero())
-                                          : container->InverseTransformPoint(t.position());
+        // The holder's matrix applied to the brick's place: the same sums as the last
+        // column of the product of the two, without the other three.
+        const engine::Vector3 local = holderInContainer ? holderWithin.MultiplyPoint(t.localPosition())
+                                                        : container->InverseTransformPoint(t.position());
         resting.push_back({QuadrantOf(local.x, local.z), local.y});
     }
     if (resting.empty()) return tower;
