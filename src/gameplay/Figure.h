@@ -214,6 +214,8 @@ private:
     static void Disturb(const engine::Transform* parent, const Region& region);
     static LocalPose LocalPoseOf(const engine::Transform& transform);
     bool Sleeping() const;
+    // As Sleeping, for loops that read the book's epoch once.
+    bool SleepingIn(std::uint64_t epoch) const;
     bool StillAsleep() const;
     void TrySleep();
     void NoteMoveBetweenSteps();

@@ -494,7 +494,7 @@ void Figure::LookOverSleepers() {
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
-        if (figure->Sleeping()) figure->WakeIfBoxesHungElsewhereReach();
+        if (figure->SleepingIn(book.epoch)) figure->WakeIfBoxesHungElsewhereReach();
     }
 }
 
@@ -585,7 +585,7 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
         Rest& rest = figure->rest_;
-        if (!figure->Sleeping()) continue;
+        if (!figure->SleepingIn(book.epoch)) continue;
         if (rest.pose.parent != spaceParent) {
             if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
             spaceParent = rest.pose.parent;
@@ -642,9 +642,11 @@ std::optional<Figure::Region> Figure::Sensed(const engine::Transform* parent) co
 
 // A sleeper whose epoch has passed or whose parent changed is awake already; its
 // remembered parent may be gone and is never read then.
-bool Figure::Sleeping() const {
+bool Figure::Sleeping() const { return SleepingIn(Book().epoch); }
+
+bool Figure::SleepingIn(std::uint64_t epoch) const {
     if (!rest_.asleep) return false;
-    return rest_.epoch == Book().epoch && transform()->parent() == rest_.pose.parent;
+    return rest_.epoch == epoch && transform()->parent() == rest_.pose.parent;
 }
 
 void Figure::TrySleep() {
