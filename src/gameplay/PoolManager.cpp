@@ -32,6 +32,7 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab,
         poolContainer.goneSeen = gone;
     }
     IPoolable* instance = FirstFree(poolContainer);
+    if (!instance) instance = RestyleOffered(poolContainer);
     if (!instance) instance = MakeInstance(poolContainer);
     if (!instance) return nullptr;
     prepare(*instance);
@@ -42,23 +43,47 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab,
 
 // The first free instance in pool order, as a search from the start would find it.
 PoolManager::IPoolable* PoolManager::FirstFree(PoolContainer& poolContainer) {
+    const size_t index = FirstFreeIndex(poolContainer);
+    return index < poolContainer.pool.size() ? poolContainer.pool[index].get() : nullptr;
+}
+
+// Its index, or the pool's size when none is free.
+size_t PoolManager::FirstFreeIndex(PoolContainer& poolContainer) {
     auto& pool = poolContainer.pool;
     for (size_t i = poolContainer.searchFrom; i < pool.size(); ++i) {
         IPoolable* pooled = pool[i].get();
         // Destroyed this frame: dropped once it is collected.
         if (!pooled || pooled->active()) continue;
         poolContainer.searchFrom = i + 1;
-        return pooled;
+        return i;
     }
     poolContainer.searchFrom = pool.size();
+    return pool.size();
+}
+
+// A theme switch re-skins a whole tower while the visuals of an earlier theme wait to
+// be destroyed: re-dressing those costs a fraction of building new ones.
+PoolManager::IPoolable* PoolManager::RestyleOffered(PoolContainer& poolContainer) {
+    const engine::Template& prefab = poolContainer.prefab;
+    if (!prefab.restylable()) return nullptr;
+    for (auto& donor : poolContainers) {
+        if (!donor.offered || &donor == &poolContainer || !prefab.CanRestyle(donor.prefab)) continue;
+        const size_t index = FirstFreeIndex(donor);
+        if (index == donor.pool.size()) continue;
+        engine::GameObject* object = donor.pool[index]->gameObject();
+        // Every entry before it is in use, as they were before it left.
+        donor.pool.erase(donor.pool.begin() + static_cast<std::ptrdiff_t>(index));
+        donor.searchFrom = index;
+        prefab.Restyle(*object);
+        return Adopt(poolContainer, *object);
+    }
     return nullptr;
 }
 
 // Only a release makes an entry free, and only in its own pool: a theme switch hands
 // out a visual after each release, and searching every pool from the start each time
 // would visit every visual handed out before it.
-void PoolManager::ForgetSearches(engine::Transform* released) {
-    const IPoolable* instance = released ? released->gameObject()->GetComponent<IPoolable>() : nullptr;
+void PoolManager::ForgetSearches(const IPoolable* instance) {
     for (auto& poolContainer : poolContainers) {
         if (!instance || !instance->pooledFrom_.valid() || poolContainer.prefab == instance->pooledFrom_)
             poolContainer.searchFrom = 0;
@@ -69,20 +94,23 @@ PoolManager::PoolContainer& PoolManager::ContainerFor(const engine::Template& pr
     for (auto& poolContainer : poolContainers) {
         if (poolContainer.prefab == prefab) return poolContainer;
     }
-    poolContainers.push_back(PoolContainer{prefab, {}, 0, 0, gone});
+    poolContainers.push_back(PoolContainer{prefab, {}, 0, 0, gone, false});
     return poolContainers.back();
 }
 
 PoolManager::IPoolable* PoolManager::MakeInstance(PoolContainer& poolContainer) {
-    engine::GameObject* made = engine::Instantiate(poolContainer.prefab);
-    auto* poolable = made->GetComponent<IPoolable>();
+    return Adopt(poolContainer, *engine::Instantiate(poolContainer.prefab));
+}
+
+PoolManager::IPoolable* PoolManager::Adopt(PoolContainer& poolContainer, engine::GameObject& made) {
+    auto* poolable = made.GetComponent<IPoolable>();
     if (!poolable) {
         engine::Log::Error("Pooled template '" + poolContainer.prefab.name() + "' carries no poolable component");
-        engine::Destroy(made);
+        engine::Destroy(&made);
         return nullptr;
     }
     poolable->pooledFrom_ = poolContainer.prefab;
-    made->SetName(poolContainer.prefab.name() + " " + std::to_string(poolContainer.counter));
+    made.SetName(poolContainer.prefab.name() + " " + std::to_string(poolContainer.counter));
     ++poolContainer.counter;
     poolContainer.pool.emplace_back(poolable);
     return poolable;
@@ -96,9 +124,14 @@ void PoolManager::DropDead(PoolContainer& poolContainer) {
 }
 
 void PoolManager::OnReleased(engine::Transform* transform) {
-    ForgetSearches(transform);
+    ForgetSearches(transform ? transform->gameObject()->GetComponent<IPoolable>() : nullptr);
     if (!transform) return;
     transform->SetParent(container()->transform(), false);
+}
+
+void PoolManager::OnReleased(IPoolable& instance) {
+    ForgetSearches(&instance);
+    instance.transform()->SetParent(container()->transform(), false);
 }
 
 void PoolManager::ReleaseFromScene(int sceneIndex) {
@@ -108,6 +141,12 @@ void PoolManager::ReleaseFromScene(int sceneIndex) {
         for (auto& pooled : poolContainer.pool) {
             if (pooled && pooled->sceneIndex() == sceneIndex) pooled->Release();
         }
+    }
+}
+
+void PoolManager::OfferIdleOf(const engine::Template& prefab) {
+    for (auto& poolContainer : poolContainers) {
+        if (poolContainer.prefab == prefab) poolContainer.offered = true;
     }
 }
 
@@ -131,6 +170,7 @@ void PoolManager::DestroyFree(PoolContainer& poolContainer) {
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     }
     poolContainer.searchFrom = 0;
+    poolContainer.offered = false;
 }
 
 void PoolManager::Reset() {

@@ -44,6 +44,9 @@ public:
         size_t searchFrom = 0;
         // The count of poolables gone when dead entries were last dropped.
         uint64_t goneSeen = 0;
+        // Its idle instances are going (OfferIdleOf): until then, a template of the same
+        // family that has none idle re-dresses one of them instead of building one.
+        bool offered = false;
     };
 
     static std::vector<PoolContainer> poolContainers;
@@ -76,7 +79,12 @@ public:
     }
 
     static void OnReleased(engine::Transform* transform);
+    // The same for the poolable itself, which spares looking it up among its object's components.
+    static void OnReleased(IPoolable& instance);
     static void ReleaseFromScene(int sceneIndex);
+    // The idle instances of the template may be re-dressed for a template that can
+    // restyle them, until DestroyUnusedOf(prefab) destroys those left.
+    static void OfferIdleOf(const engine::Template& prefab);
     static void DestroyUnused();
     // As DestroyUnused, for the instances of one template only.
     static void DestroyUnusedOf(const engine::Template& prefab);
@@ -87,12 +95,16 @@ private:
     static IPoolable* GetPoolable(const engine::Template& prefab, const std::function<void(IPoolable&)>& prepare);
     static PoolContainer& ContainerFor(const engine::Template& prefab);
     static IPoolable* MakeInstance(PoolContainer& poolContainer);
+    // An idle instance of an offered pool, re-dressed for this one; nullptr when none fits.
+    static IPoolable* RestyleOffered(PoolContainer& poolContainer);
+    static IPoolable* Adopt(PoolContainer& poolContainer, engine::GameObject& made);
+    static size_t FirstFreeIndex(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);
     static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);
     // The instance's own pool searches from the start again; all of them do when the
     // transform carries no instance the pool made.
-    static void ForgetSearches(engine::Transform* released);
+    static void ForgetSearches(const IPoolable* released);
 
     static uint64_t gone;
     static engine::Handle<engine::GameObject> containerObject;

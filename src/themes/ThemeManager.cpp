@@ -58,14 +58,23 @@ void ThemeManager::SelectTheme(ShapePack* shapePack) {
     const ShapePack* left = GetActivePack();
     DataStorage::SetInt(THEME_INDEX, index, false);
     DataStorage::Save(true);
+    OfferIdleVisualsBesides(shapePack, left);
     shapePack->Equip();
     DropIdleVisualsBesides(shapePack, left);
+}
+
+// The visuals about to go are re-dressed for the theme shown while its bricks ask for
+// visuals, instead of being destroyed beside as many built new.
+void ThemeManager::OfferIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
+    for (const ShapePack* pack : main->packs) {
+        if (pack != shown && pack != left && pack->prefab.valid()) PoolManager::OfferIdleOf(pack->prefab);
+    }
 }
 
 // Every idle visual is a tree of components the world carries through each frame. The
 // theme just left keeps its visuals for a quick switch back, as when trying themes
 // out in the store; those of themes left before go, and a switch back to one of them
-// builds its visuals again, as the first switch to it did.
+// makes its visuals again (re-dressing those of a theme left before when there are).
 void ThemeManager::DropIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
     for (const ShapePack* pack : main->packs) {
         if (pack != shown && pack != left && pack->prefab.valid()) PoolManager::DestroyUnusedOf(pack->prefab);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/Handle.h"
+#include "engine/Template.h"
 #include "gameplay/Shape.h"
+#include "themes/BrickMeshes.h"
 #include "themes/ThemeWorld.h"
 
 namespace {
@@ -94,6 +97,94 @@ TEST_F(ThemePoolTest, AThemeLeftTwoSwitchesAgoIsBuiltAgainOnItsReturn) {
         EXPECT_EQ(visual->cap, manager->packs[0]->cap);
         EXPECT_TRUE(visual->gameObject()->activeInHierarchy());
         EXPECT_TRUE(visual->shapeDefault->objectRenderer->isActiveAndEnabled());
+    }
+}
+
+// The visuals of a theme left two switches ago are re-dressed for the theme shown, and
+// nothing of their old theme may show through: not its kind of pack, its bevel, its
+// colour or its values.
+class RedressedVisualTest : public ThemeWorld {
+protected:
+    void SetUp() override {
+        ThemeWorld::SetUp();
+        ThemeEntry first = Entry("First");
+        ThemeEntry second = Entry("Second", 3, false, false, ThemeEntry::Kind::Rounded);
+        ThemeEntry third = Entry("Third", 4);
+        first.bevel = 0.03f;
+        second.bevel = 0.045f;
+        third.bevel = 0.02f;
+        first.colorDefault = {0.9f, 0.1f, 0.1f, 1.0f};
+        third.colorDefault = {0.1f, 0.9f, 0.1f, 1.0f};
+        third.store = nlohmann::json{{"price", 300}};
+        manager = MakeManager({first, second, third});
+        for (int i = 0; i < 3; ++i) {
+            auto* brick = engine::GameObject::Create("Brick")->AddComponent<Brick>();
+            brick->topBorders = i == 0;
+            brick->leftBorders = i != 1;
+            brick->rightBorders = i == 2;
+            bricks.push_back(brick);
+        }
+        Tick();
+    }
+
+    void Select(int theme) {
+        ThemeManager::SelectTheme(manager->packs[static_cast<size_t>(theme)]);
+        Tick();
+    }
+
+    std::vector<engine::Handle<engine::GameObject>> WornObjects() const {
+        std::vector<engine::Handle<engine::GameObject>> worn;
+        for (Brick* brick : bricks) worn.emplace_back(brick->shapePack->gameObject());
+        return worn;
+    }
+
+    // Against a visual of the theme built afresh and given the brick's flags.
+    void ExpectAsBuilt(const Brick& brick, int theme) {
+        ShapePack* visual = brick.shapePack.get();
+        ASSERT_NE(visual, nullptr);
+        engine::GameObject* built = engine::Instantiate(manager->packs[static_cast<size_t>(theme)]->prefab);
+        auto* fresh = built->GetComponent<ShapePack>();
+        fresh->SetBorders(brick.topBorders, brick.bottomBorders, brick.leftBorders, brick.rightBorders);
+        fresh->SetColor(-1);
+        EXPECT_EQ(typeid(*visual), typeid(*fresh));
+        EXPECT_EQ(visual->gameObject()->GetComponents<ShapePack>().size(), 1u) << "the old pack is gone";
+        EXPECT_EQ(visual->themeName, fresh->themeName);
+        EXPECT_TRUE(visual->cap == fresh->cap);
+        EXPECT_EQ(visual->storeData, fresh->storeData);
+        EXPECT_EQ(visual->shape.get(), visual->shapeDefault.get());
+        const Shape& shape = *visual->shapeDefault;
+        const Shape& freshShape = *fresh->shapeDefault;
+        EXPECT_EQ(shape.objectRenderer->mesh(), freshShape.objectRenderer->mesh()) << "the theme's bevel";
+        EXPECT_EQ(shape.sharedMaterial(), freshShape.sharedMaterial());
+        for (auto piece : Shape::BorderPieces()) {
+            const render::MeshRenderer& mine = *(shape.*piece);
+            const render::MeshRenderer& theirs = *(freshShape.*piece);
+            EXPECT_EQ(mine.mesh(), theirs.mesh());
+            EXPECT_EQ(mine.sharedMaterial(), theirs.sharedMaterial());
+            EXPECT_EQ(mine.enabled(), theirs.enabled());
+        }
+        engine::Destroy(built);
+    }
+
+    ThemeManager* manager = nullptr;
+    std::vector<Brick*> bricks;
+};
+
+TEST_F(RedressedVisualTest, ARedressedVisualIsTheThemesAsIfBuiltAfresh) {
+    const auto firstObjects = WornObjects();
+    Select(1);
+    Select(2);
+    EXPECT_EQ(WornObjects(), firstObjects) << "the first theme's visuals, about to go, were re-dressed";
+    for (Brick* brick : bricks) ExpectAsBuilt(*brick, 2);
+    EXPECT_EQ(bricks[0]->shapePack->shapeDefault->objectRenderer->mesh(), BrickMeshes::ForBevel(0.02f).body);
+
+    // The rounded theme's visuals become those of a theme of the other kind.
+    Select(0);
+    for (Brick* brick : bricks) ExpectAsBuilt(*brick, 0);
+    Tick();
+    for (Brick* brick : bricks) {
+        EXPECT_TRUE(brick->shapePack->active());
+        EXPECT_TRUE(brick->shapePack->shapeDefault->objectRenderer->isActiveAndEnabled());
     }
 }
 
