@@ -72,6 +72,10 @@ MeshRenderer::~MeshRenderer() {
 }
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
+    // A sleeping renderer given another mesh (a pooled visual re-dressed for another
+    // theme) would take its hidden slot out of one batch and into another on waking,
+    // and again for the material that comes with it: a new slot joins a batch once.
+    if (!registered_ && mesh != mesh_) ReleaseParked();
     mesh_ = std::move(mesh);
     if (!registered_) return;
     if (!mesh_ || !material_) {
