@@ -122,7 +122,8 @@ void MeshRenderer::FollowPoseOf(MeshRenderer* leader) {
     leader_ = leader;
     if (leader) {
         leader->followers_.push_back(this);
-        leaderOffset_ = OffsetFrom(*transform(), *leader->transform());
+        const engine::Matrix4x4 offset = OffsetFrom(*transform(), *leader->transform());
+        leaderOffset_ = offset.IsIdentity() ? nullptr : std::make_unique<const engine::Matrix4x4>(offset);
     }
     auto* system = RenderSystem::Current();
     if (!system || !id_.valid()) return;
@@ -218,7 +219,8 @@ void MeshRenderer::ReleaseParked() {
 
 void MeshRenderer::LinkToLeader(RenderWorld& world) {
     const MeshRenderer* leader = this->leader();
-    world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_);
+    static const engine::Matrix4x4 identity = engine::Matrix4x4::identity();
+    world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_ ? *leaderOffset_ : identity);
 }
 
 void MeshRenderer::Unlink() {
