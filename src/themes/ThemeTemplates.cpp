@@ -157,10 +157,23 @@ void RestyleShape(GameObject& root, const PackLooks& looks, const render::Materi
 
 engine::Template MeshGroupTemplate(const std::string& name, const std::vector<ThemeMeshPart>& parts) {
     if (parts.empty()) return {};
-    return engine::Template(name, [parts](GameObject& root) {
-        for (const ThemeMeshPart& part : parts) {
-            render::MeshRenderer* renderer =
-                AddRenderer(root, part.mesh.c_str(), PartMesh(part), PartMaterial(part.color, part.lit));
+    // The props are built at every game start and theme switch: each part's mesh and
+    // material are looked up by name once, on the first build, and kept with the template.
+    struct Looks {
+        std::vector<render::MeshPtr> meshes;
+        std::vector<render::MaterialPtr> materials;
+    };
+    auto looks = std::make_shared<Looks>();
+    return engine::Template(name, [parts, looks](GameObject& root) {
+        if (looks->meshes.empty()) {
+            for (const ThemeMeshPart& part : parts) {
+                looks->meshes.push_back(PartMesh(part));
+                looks->materials.push_back(PartMaterial(part.color, part.lit));
+            }
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const ThemeMeshPart& part = parts[i];
+            render::MeshRenderer* renderer = AddRenderer(root, part.mesh.c_str(), looks->meshes[i], looks->materials[i]);
             renderer->transform()->SetLocalPositionAndRotation(part.position, engine::Quaternion::Euler(part.rotation));
         }
     });
