@@ -72,10 +72,7 @@ MeshRenderer::~MeshRenderer() {
 }
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
-    // A sleeping renderer given another mesh (a pooled visual re-dressed for another
-    // theme) would take its hidden slot out of one batch and into another on waking,
-    // and again for the material that comes with it: a new slot joins a batch once.
-    if (!registered_ && mesh != mesh_) ReleaseParked();
+    if (!registered_ && mesh != mesh_ && parked_.id.valid()) parkedMeshStale_ = true;
     mesh_ = std::move(mesh);
     if (!registered_) return;
     if (!mesh_ || !material_) {
@@ -194,14 +191,24 @@ void MeshRenderer::Park() {
     // The world hides this renderer's followers until it is back.
     system->world().SetEnabled(id_, false);
     parked_ = Parked{id_, system->world().serial()};
+    parkedMeshStale_ = false;
     id_ = {};
 }
 
 bool MeshRenderer::Unpark(RenderWorld& world) {
     const Parked parked = parked_;
+    const bool meshStale = parkedMeshStale_;
     parked_ = {};
+    parkedMeshStale_ = false;
     // A slot of another world, or one that world has since dropped, is not ours.
     if (parked.world != world.serial() || !world.IsAlive(parked.id)) return false;
+    // Given another mesh and another material while asleep (a pooled visual re-dressed
+    // for another theme), the slot would leave one batch and join another twice over;
+    // a new slot joins its batch once.
+    if (const MaterialPtr* worn = world.GetMaterial(parked.id); meshStale && worn && *worn != material_) {
+        world.Destroy(parked.id);
+        return false;
+    }
     id_ = parked.id;
     world.SetMesh(id_, mesh_);
     world.SetMaterial(id_, material_);
@@ -213,6 +220,7 @@ bool MeshRenderer::Unpark(RenderWorld& world) {
 void MeshRenderer::ReleaseParked() {
     const Parked parked = parked_;
     parked_ = {};
+    parkedMeshStale_ = false;
     auto* system = RenderSystem::Current();
     if (system && parked.world == system->world().serial()) system->world().Destroy(parked.id);
 }

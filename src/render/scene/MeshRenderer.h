@@ -115,6 +115,8 @@ private:
     bool pushedWithinFrame_ = false;
     bool readOwnPose_ = true;
     bool registered_ = false;
+    // The parked slot still holds the mesh it had when it was parked, another than mesh_.
+    bool parkedMeshStale_ = false;
     PoseChain poseChain_;
     // A leader and its followers know one another until either goes: each unlinks
     // itself when destroyed or freed, so the pointers never dangle (a destroyed leader
