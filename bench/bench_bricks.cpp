@@ -2,8 +2,9 @@
 // pool and eight new ones take pooled visuals of the active theme, beside a tower of
 // 50 or 400 bricks that keep theirs (the two frames it takes include drawing those).
 // Also a theme switch over a tower of 60 figures of four bricks, as a chest's new
-// theme re-skins every brick (re-dressing idle visuals of another theme, or building all); and the scoring upkeep that runs for each brick (counting the figures that keep
-// bricks) over a tower of that many figures: a few nanoseconds per figure.
+// theme re-skins every brick (re-dressing idle visuals of another theme, or building
+// them all); and the scoring upkeep that runs for each brick (counting the figures that
+// keep bricks) over a tower of that many figures: a few nanoseconds per figure.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

@@ -173,7 +173,8 @@ engine::Template MeshGroupTemplate(const std::string& name, const std::vector<Th
         }
         for (size_t i = 0; i < parts.size(); ++i) {
             const ThemeMeshPart& part = parts[i];
-            render::MeshRenderer* renderer = AddRenderer(root, part.mesh.c_str(), looks->meshes[i], looks->materials[i]);
+            render::MeshRenderer* renderer =
+                AddRenderer(root, part.mesh.c_str(), looks->meshes[i], looks->materials[i]);
             renderer->transform()->SetLocalPositionAndRotation(part.position, engine::Quaternion::Euler(part.rotation));
         }
     });

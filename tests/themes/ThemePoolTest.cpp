@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -110,13 +111,16 @@ protected:
         ThemeEntry first = Entry("First");
         ThemeEntry second = Entry("Second", 3, false, false, ThemeEntry::Kind::Rounded);
         ThemeEntry third = Entry("Third", 4);
+        ThemeEntry fourth = Entry("Fourth", 2, false, false, ThemeEntry::Kind::Rounded);
         first.bevel = 0.03f;
         second.bevel = 0.045f;
         third.bevel = 0.02f;
+        fourth.bevel = 0.035f;
         first.colorDefault = {0.9f, 0.1f, 0.1f, 1.0f};
         third.colorDefault = {0.1f, 0.9f, 0.1f, 1.0f};
         third.store = nlohmann::json{{"price", 300}};
-        manager = MakeManager({first, second, third});
+        fourth.colors = {{0.2f, 0.2f, 0.9f, 1.0f}, {0.9f, 0.9f, 0.2f, 1.0f}};
+        manager = MakeManager({first, second, third, fourth});
         for (int i = 0; i < 3; ++i) {
             auto* brick = engine::GameObject::Create("Brick")->AddComponent<Brick>();
             brick->topBorders = i == 0;
@@ -146,21 +150,40 @@ protected:
         auto* fresh = built->GetComponent<ShapePack>();
         fresh->SetBorders(brick.topBorders, brick.bottomBorders, brick.leftBorders, brick.rightBorders);
         fresh->SetColor(-1);
+        // A rounded theme draws the neutral colour at random: it is one of the theme's.
+        const auto* freshRounded = dynamic_cast<const ShapePackRounded*>(fresh);
+        const render::MaterialPtr expected =
+            (freshRounded ? visual : fresh)->shapeDefault->sharedMaterial();
+        if (freshRounded) {
+            EXPECT_NE(std::find(freshRounded->materials.begin(), freshRounded->materials.end(), expected),
+                      freshRounded->materials.end());
+        }
         EXPECT_EQ(typeid(*visual), typeid(*fresh));
         EXPECT_EQ(visual->gameObject()->GetComponents<ShapePack>().size(), 1u) << "the old pack is gone";
         EXPECT_EQ(visual->themeName, fresh->themeName);
         EXPECT_TRUE(visual->cap == fresh->cap);
         EXPECT_EQ(visual->storeData, fresh->storeData);
         EXPECT_EQ(visual->shape.get(), visual->shapeDefault.get());
+        if (auto* plain = dynamic_cast<ShapePackDefault*>(visual)) {
+            auto* freshPlain = static_cast<ShapePackDefault*>(fresh);
+            EXPECT_EQ(plain->colors, freshPlain->colors);
+            EXPECT_EQ(plain->colorDefault, freshPlain->colorDefault);
+            EXPECT_EQ(plain->color, freshPlain->color);
+            EXPECT_EQ(plain->colorIndex, freshPlain->colorIndex);
+            EXPECT_EQ(plain->blinkMaterial, nullptr) << "no blink of the old theme";
+        }
+        if (auto* rounded = dynamic_cast<ShapePackRounded*>(visual)) {
+            EXPECT_EQ(rounded->materials, static_cast<ShapePackRounded*>(fresh)->materials);
+        }
         const Shape& shape = *visual->shapeDefault;
         const Shape& freshShape = *fresh->shapeDefault;
         EXPECT_EQ(shape.objectRenderer->mesh(), freshShape.objectRenderer->mesh()) << "the theme's bevel";
-        EXPECT_EQ(shape.sharedMaterial(), freshShape.sharedMaterial());
+        EXPECT_EQ(shape.sharedMaterial(), expected);
         for (auto piece : Shape::BorderPieces()) {
             const render::MeshRenderer& mine = *(shape.*piece);
             const render::MeshRenderer& theirs = *(freshShape.*piece);
             EXPECT_EQ(mine.mesh(), theirs.mesh());
-            EXPECT_EQ(mine.sharedMaterial(), theirs.sharedMaterial());
+            EXPECT_EQ(mine.sharedMaterial(), expected);
             EXPECT_EQ(mine.enabled(), theirs.enabled());
         }
         engine::Destroy(built);
@@ -171,13 +194,17 @@ protected:
 };
 
 TEST_F(RedressedVisualTest, ARedressedVisualIsTheThemesAsIfBuiltAfresh) {
+    bricks[0]->Blink();
     const auto firstObjects = WornObjects();
     Select(1);
+    // A pack of the same kind dressed again.
     Select(2);
     EXPECT_EQ(WornObjects(), firstObjects) << "the first theme's visuals, about to go, were re-dressed";
     for (Brick* brick : bricks) ExpectAsBuilt(*brick, 2);
     EXPECT_EQ(bricks[0]->shapePack->shapeDefault->objectRenderer->mesh(), BrickMeshes::ForBevel(0.02f).body);
-
+    Select(3);
+    for (Brick* brick : bricks) ExpectAsBuilt(*brick, 3);
+    Select(2);
     // The rounded theme's visuals become those of a theme of the other kind.
     Select(0);
     for (Brick* brick : bricks) ExpectAsBuilt(*brick, 0);

@@ -228,7 +228,8 @@ void MeshRenderer::ReleaseParked() {
 void MeshRenderer::LinkToLeader(RenderWorld& world) {
     const MeshRenderer* leader = this->leader();
     static const engine::Matrix4x4 identity = engine::Matrix4x4::identity();
-    world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_ ? *leaderOffset_ : identity);
+    const RendererId leaderId = leader && leader->id_.valid() ? leader->id_ : RendererId{};
+    world.Follow(id_, leaderId, leaderOffset_ ? *leaderOffset_ : identity);
 }
 
 void MeshRenderer::Unlink() {
