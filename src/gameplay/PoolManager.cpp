@@ -35,6 +35,7 @@ PoolManager::IPoolable* PoolManager::GetPoolable(const engine::Template& prefab,
     if (!instance) instance = RestyleOffered(poolContainer);
     if (!instance) instance = MakeInstance(poolContainer);
     if (!instance) return nullptr;
+    instance->offered_ = false;
     prepare(*instance);
     instance->Activate();
     instance->transform()->SetParent(nullptr);
@@ -61,21 +62,37 @@ size_t PoolManager::FirstFreeIndex(PoolContainer& poolContainer) {
     return pool.size();
 }
 
+// Its index, or the pool's size when no offered instance is idle.
+size_t PoolManager::FirstOfferedIndex(PoolContainer& poolContainer) {
+    auto& pool = poolContainer.pool;
+    for (size_t i = poolContainer.offerFrom; i < pool.size(); ++i) {
+        IPoolable* pooled = pool[i].get();
+        if (!pooled || !pooled->offered_ || pooled->active()) continue;
+        poolContainer.offerFrom = i;
+        return i;
+    }
+    poolContainer.offerFrom = pool.size();
+    return pool.size();
+}
+
 // A theme switch re-skins a whole tower while the visuals of an earlier theme wait to
 // be destroyed: re-dressing those costs a fraction of building new ones.
 PoolManager::IPoolable* PoolManager::RestyleOffered(PoolContainer& poolContainer) {
     const engine::Template& prefab = poolContainer.prefab;
     if (!prefab.restylable()) return nullptr;
-    for (auto& donor : poolContainers) {
-        if (!donor.offered || &donor == &poolContainer || !prefab.CanRestyle(donor.prefab)) continue;
-        const size_t index = FirstFreeIndex(donor);
-        if (index == donor.pool.size()) continue;
-        engine::GameObject* object = donor.pool[index]->gameObject();
-        // Every entry before it is in use, as they were before it left.
-        donor.pool.erase(donor.pool.begin() + static_cast<std::ptrdiff_t>(index));
-        donor.searchFrom = index;
-        prefab.Restyle(*object);
-        return Adopt(poolContainer, *object);
+    for (Offer wanted : {Offer::Leaving, Offer::Spares}) {
+        for (auto& donor : poolContainers) {
+            if (donor.offered != wanted || &donor == &poolContainer || !prefab.CanRestyle(donor.prefab)) continue;
+            const size_t index = FirstOfferedIndex(donor);
+            if (index == donor.pool.size()) continue;
+            engine::GameObject* object = donor.pool[index]->gameObject();
+            donor.pool[index]->offered_ = false;
+            // The entries after it move up: the searches go on from its place.
+            donor.pool.erase(donor.pool.begin() + static_cast<std::ptrdiff_t>(index));
+            donor.searchFrom = std::min(donor.searchFrom, index);
+            prefab.Restyle(*object);
+            return Adopt(poolContainer, *object);
+        }
     }
     return nullptr;
 }
@@ -94,7 +111,7 @@ PoolManager::PoolContainer& PoolManager::ContainerFor(const engine::Template& pr
     for (auto& poolContainer : poolContainers) {
         if (poolContainer.prefab == prefab) return poolContainer;
     }
-    poolContainers.push_back(PoolContainer{prefab, {}, 0, 0, gone, false});
+    poolContainers.push_back(PoolContainer{prefab, {}, 0, 0, gone, Offer::None, 0});
     return poolContainers.back();
 }
 
@@ -121,6 +138,7 @@ void PoolManager::DropDead(PoolContainer& poolContainer) {
     auto& pool = poolContainer.pool;
     pool.erase(std::remove_if(pool.begin(), pool.end(), [](const auto& pooled) { return !pooled; }), pool.end());
     poolContainer.searchFrom = 0;
+    poolContainer.offerFrom = 0;
 }
 
 void PoolManager::OnReleased(engine::Transform* transform) {
@@ -144,9 +162,24 @@ void PoolManager::ReleaseFromScene(int sceneIndex) {
     }
 }
 
-void PoolManager::OfferIdleOf(const engine::Template& prefab) {
+void PoolManager::OfferIdleOf(const engine::Template& prefab, Offer offer) {
     for (auto& poolContainer : poolContainers) {
-        if (poolContainer.prefab == prefab) poolContainer.offered = true;
+        if (poolContainer.prefab != prefab || offer == Offer::None) continue;
+        poolContainer.offered = std::max(poolContainer.offered, offer);
+        poolContainer.offerFrom = 0;
+        for (auto& pooled : poolContainer.pool) {
+            if (pooled && !pooled->active()) pooled->offered_ = true;
+        }
+    }
+}
+
+void PoolManager::EndOffers() {
+    for (auto& poolContainer : poolContainers) {
+        if (poolContainer.offered == Offer::None) continue;
+        for (auto& pooled : poolContainer.pool) {
+            if (pooled) pooled->offered_ = false;
+        }
+        poolContainer.offered = Offer::None;
     }
 }
 
@@ -170,7 +203,7 @@ void PoolManager::DestroyFree(PoolContainer& poolContainer) {
         pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
     }
     poolContainer.searchFrom = 0;
-    poolContainer.offered = false;
+    poolContainer.offered = Offer::None;
 }
 
 void PoolManager::Reset() {

@@ -33,7 +33,13 @@ public:
         // The template the pool made it from: a release reopens the search of that
         // template's pool only.
         engine::Template pooledFrom_;
+        // Idle when its pool was offered (OfferIdleOf), and not handed out since.
+        bool offered_ = false;
     };
+
+    // How a pool's idle instances are offered to templates that can restyle them: those
+    // of a pool that is leaving (destroyed next) are taken first, spares after them.
+    enum class Offer : uint8_t { None, Spares, Leaving };
 
     struct PoolContainer {
         engine::Template prefab;
@@ -44,9 +50,11 @@ public:
         size_t searchFrom = 0;
         // The count of poolables gone when dead entries were last dropped.
         uint64_t goneSeen = 0;
-        // Its idle instances are going (OfferIdleOf): until then, a template of the same
-        // family that has none idle re-dresses one of them instead of building one.
-        bool offered = false;
+        // A template of the same family that has none idle re-dresses one of the
+        // instances offered here instead of building one (OfferIdleOf, EndOffers).
+        Offer offered = Offer::None;
+        // Every offered instance before this index has been taken or handed out.
+        size_t offerFrom = 0;
     };
 
     static std::vector<PoolContainer> poolContainers;
@@ -82,9 +90,11 @@ public:
     // The same for the poolable itself, which spares looking it up among its object's components.
     static void OnReleased(IPoolable& instance);
     static void ReleaseFromScene(int sceneIndex);
-    // The idle instances of the template may be re-dressed for a template that can
-    // restyle them, until DestroyUnusedOf(prefab) destroys those left.
-    static void OfferIdleOf(const engine::Template& prefab);
+    // The instances of the template idle now may be re-dressed for a template that can
+    // restyle them, until EndOffers or DestroyUnusedOf(prefab).
+    static void OfferIdleOf(const engine::Template& prefab, Offer offer = Offer::Leaving);
+    // Instances offered and not taken stay in their pools as they were.
+    static void EndOffers();
     static void DestroyUnused();
     // As DestroyUnused, for the instances of one template only.
     static void DestroyUnusedOf(const engine::Template& prefab);
@@ -99,6 +109,7 @@ private:
     static IPoolable* RestyleOffered(PoolContainer& poolContainer);
     static IPoolable* Adopt(PoolContainer& poolContainer, engine::GameObject& made);
     static size_t FirstFreeIndex(PoolContainer& poolContainer);
+    static size_t FirstOfferedIndex(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);
     static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);

@@ -61,13 +61,17 @@ void ThemeManager::SelectTheme(ShapePack* shapePack) {
     OfferIdleVisualsBesides(shapePack, left);
     shapePack->Equip();
     DropIdleVisualsBesides(shapePack, left);
+    PoolManager::EndOffers();
 }
 
-// The visuals about to go are re-dressed for the theme shown while its bricks ask for
-// visuals, instead of being destroyed beside as many built new.
+// While the bricks ask for visuals of the theme shown, the visuals about to go are
+// re-dressed for it instead of being destroyed beside as many built new; then the
+// spares of the theme left, which no brick wore: the visuals its bricks give back stay
+// for a switch back.
 void ThemeManager::OfferIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
     for (const ShapePack* pack : main->packs) {
-        if (pack != shown && pack != left && pack->prefab.valid()) PoolManager::OfferIdleOf(pack->prefab);
+        if (pack == shown || !pack->prefab.valid()) continue;
+        PoolManager::OfferIdleOf(pack->prefab, pack == left ? PoolManager::Offer::Spares : PoolManager::Offer::Leaving);
     }
 }
 

@@ -152,17 +152,44 @@ TEST_F(PoolManagerTest, AnOfferedIdleInstanceIsRedressedForATemplateOfItsFamily)
     EXPECT_EQ(PoolManager::GetInstance<TestVisual>(day), redressed) << "and is its new pool's";
 }
 
-TEST_F(PoolManagerTest, AnOfferEndsWhenThePoolsIdleInstancesAreDestroyed) {
+// An offer covers the instances idle when it is made, and lasts until EndOffers.
+TEST_F(PoolManagerTest, AnOfferCoversTheInstancesIdleThenAndEndsWithEndOffers) {
     static const char family = 0;
     const engine::Template night = LookTemplate("Night", &family);
     const engine::Template day = LookTemplate("Day", &family);
     std::vector<TestVisual*> nights;
-    for (int i = 0; i < 2; ++i) nights.push_back(PoolManager::GetInstance<TestVisual>(night));
+    for (int i = 0; i < 3; ++i) nights.push_back(PoolManager::GetInstance<TestVisual>(night));
     nights[0]->Release();
-    PoolManager::OfferIdleOf(night);
-    PoolManager::DestroyUnusedOf(night);
     nights[1]->Release();
-    EXPECT_NE(PoolManager::GetInstance<TestVisual>(day), nights[1]);
+    PoolManager::OfferIdleOf(night);
+    nights[2]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(night), nights[0]) << "handed out by its own pool";
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(day), nights[1]);
+    TestVisual* built = PoolManager::GetInstance<TestVisual>(day);
+    EXPECT_NE(built, nights[2]) << "given back after the offer";
+    EXPECT_EQ(built->look, "Day");
+
+    built->Release();
+    PoolManager::OfferIdleOf(day);
+    PoolManager::EndOffers();
+    EXPECT_NE(PoolManager::GetInstance<TestVisual>(night), built);
+}
+
+// Instances about to be destroyed are re-dressed before spares that would stay.
+TEST_F(PoolManagerTest, LeavingInstancesAreTakenBeforeSpares) {
+    static const char family = 0;
+    const engine::Template spare = LookTemplate("Spare", &family);
+    const engine::Template leaving = LookTemplate("Leaving", &family);
+    const engine::Template shown = LookTemplate("Shown", &family);
+    TestVisual* spareVisual = PoolManager::GetInstance<TestVisual>(spare);
+    TestVisual* leavingVisual = PoolManager::GetInstance<TestVisual>(leaving);
+    spareVisual->Release();
+    leavingVisual->Release();
+    PoolManager::OfferIdleOf(spare, PoolManager::Offer::Spares);
+    PoolManager::OfferIdleOf(leaving, PoolManager::Offer::Leaving);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(shown), leavingVisual);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(shown), spareVisual);
+    EXPECT_EQ(spareVisual->look, "Shown");
 }
 
 TEST_F(PoolManagerTest, AnEmptyTemplateIsAnErrorAndGivesNothing) {

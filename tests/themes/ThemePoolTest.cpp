@@ -87,6 +87,20 @@ TEST_F(ThemePoolTest, SparesOfTheShownThemeAndVisualsInUseStay) {
     EXPECT_TRUE(inUse->active());
 }
 
+TEST_F(ThemePoolTest, TheSparesOfTheThemeLeftAreRedressedWhileTheVisualsItsBricksWoreStay) {
+    std::vector<engine::Handle<engine::GameObject>> spareObjects;
+    for (const auto& spare : Spares(0, 2)) spareObjects.emplace_back(spare->gameObject());
+    const auto firstWorn = Worn();
+    Select(1);
+    EXPECT_EQ(Alive(firstWorn), 3u);
+    size_t redressed = 0;
+    for (Brick* brick : bricks) {
+        EXPECT_EQ(brick->shapePack->cap, manager->packs[1]->cap);
+        for (const auto& spare : spareObjects) redressed += spare.get() == brick->shapePack->gameObject() ? 1 : 0;
+    }
+    EXPECT_EQ(redressed, 2u) << "two spares, one visual built";
+}
+
 TEST_F(ThemePoolTest, AThemeLeftTwoSwitchesAgoIsBuiltAgainOnItsReturn) {
     Select(1);
     Select(2);
