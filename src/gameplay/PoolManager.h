@@ -113,8 +113,8 @@ private:
     static void DropDead(PoolContainer& poolContainer);
     static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);
-    // The instance's own pool searches from the start again; all of them do when the
-    // transform carries no instance the pool made.
+    // The instance's own pool searches from the start again; all of them do without an
+    // instance the pool made.
     static void ForgetSearches(const IPoolable* released);
 
     static uint64_t gone;

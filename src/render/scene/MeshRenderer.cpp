@@ -205,9 +205,11 @@ bool MeshRenderer::Unpark(RenderWorld& world) {
     // Given another mesh and another material while asleep (a pooled visual re-dressed
     // for another theme), the slot would leave one batch and join another twice over;
     // a new slot joins its batch once.
-    if (const MaterialPtr* worn = world.GetMaterial(parked.id); meshStale && worn && *worn != material_) {
-        world.Destroy(parked.id);
-        return false;
+    if (meshStale) {
+        if (const MaterialPtr* worn = world.GetMaterial(parked.id); worn && *worn != material_) {
+            world.Destroy(parked.id);
+            return false;
+        }
     }
     id_ = parked.id;
     world.SetMesh(id_, mesh_);
