@@ -2,8 +2,9 @@
 // pool and eight new ones take pooled visuals of the active theme, beside a tower of
 // 50 or 400 bricks that keep theirs (the two frames it takes include drawing those).
 // Also a theme switch over a tower of 60 figures of four bricks, as a chest's new
-// theme re-skins every brick; and the scoring upkeep that runs for each brick (counting the figures that keep
-// bricks) over a tower of that many figures: a few nanoseconds per figure.
+// theme re-skins every brick (re-dressing idle visuals of another theme, or building
+// them all); and the scoring upkeep that runs for each brick (counting the figures that
+// keep bricks) over a tower of that many figures: a few nanoseconds per figure.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -127,8 +128,9 @@ void BM_LayerOfBricksReplaced(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerOfBricksReplaced)->Arg(50)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-// Each switch goes to the theme left two switches ago, whose idle visuals were dropped
-// by then: every brick's visual is built afresh, as on a chest's first unlock.
+// Each switch goes to the theme left two switches ago, whose own idle visuals were
+// dropped by then: every brick's visual is made anew, from the idle visuals of the
+// theme left one switch before, as on a chest's later unlocks.
 void BM_ThemeSwitchOfATower(benchmark::State& state) {
     BrickField field;
     const int figures = static_cast<int>(state.range(0));
@@ -145,6 +147,29 @@ void BM_ThemeSwitchOfATower(benchmark::State& state) {
     state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
 }
 BENCHMARK(BM_ThemeSwitchOfATower)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// As on a chest's first unlock: no idle visual of another theme is there to re-dress,
+// and every brick's visual is built.
+void BM_FirstThemeSwitchOfATower(benchmark::State& state) {
+    BrickField field;
+    const int figures = static_cast<int>(state.range(0));
+    for (int i = 0; i < figures; ++i) field.AddSquareFigure(i);
+    field.Tick();
+    const std::vector<ShapePack*>& packs = ThemeManager::main->packs;
+    const size_t cycle = std::min<size_t>(packs.size(), 3);
+    size_t next = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PoolManager::DestroyUnused();
+        field.Tick();
+        state.ResumeTiming();
+        next = (next + 1) % cycle;
+        ThemeManager::SelectTheme(packs[next]);
+        field.Tick();
+    }
+    state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
+}
+BENCHMARK(BM_FirstThemeSwitchOfATower)->Arg(60)->Unit(benchmark::kMillisecond);
 
 void BM_ScoringUpkeep(benchmark::State& state) {
     BrickField field;

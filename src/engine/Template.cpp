@@ -10,7 +10,29 @@
 namespace engine {
 
 Template::Template(std::string name, Builder builder)
-    : definition_(std::make_shared<Definition>(Definition{std::move(name), std::move(builder)})) {}
+    : definition_(std::make_shared<Definition>(Definition{std::move(name), std::move(builder), nullptr, {}})) {}
+
+Template::Template(std::string name, Builder builder, const void* family, Restyler restyler)
+    : definition_(std::make_shared<Definition>(
+          Definition{std::move(name), std::move(builder), family, family ? std::move(restyler) : Restyler{}})) {}
+
+bool Template::CanRestyle(const Template& other) const {
+    return restylable() && other.restylable() && definition_->family == other.definition_->family;
+}
+
+void Template::Restyle(GameObject& root) const {
+    ENGINE_ASSERT(restylable(), "Restyle needs a template that was defined with a family and a restyler");
+    World& world = World::Current();
+    world.BeginWakeDeferral();
+    try {
+        definition_->restyler(root);
+    } catch (const std::exception& e) {
+        Log::Exception("restyling as '" + name() + "' threw: " + e.what());
+    } catch (...) {
+        Log::Exception("restyling as '" + name() + "' threw a non-standard exception");
+    }
+    world.EndWakeDeferral();
+}
 
 const std::string& Template::name() const {
     static const std::string none;

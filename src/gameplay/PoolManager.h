@@ -33,7 +33,13 @@ public:
         // The template the pool made it from: a release reopens the search of that
         // template's pool only.
         engine::Template pooledFrom_;
+        // Idle when its pool was offered (OfferIdleOf), and not handed out since.
+        bool offered_ = false;
     };
+
+    // How a pool's idle instances are offered to templates that can restyle them: those
+    // of a pool that is leaving (destroyed next) are taken first, spares after them.
+    enum class Offer : uint8_t { None, Spares, Leaving };
 
     struct PoolContainer {
         engine::Template prefab;
@@ -44,6 +50,11 @@ public:
         size_t searchFrom = 0;
         // The count of poolables gone when dead entries were last dropped.
         uint64_t goneSeen = 0;
+        // A template of the same family that has none idle re-dresses one of the
+        // instances offered here instead of building one (OfferIdleOf, EndOffers).
+        Offer offered = Offer::None;
+        // Every offered instance before this index has been taken or handed out.
+        size_t offerFrom = 0;
     };
 
     static std::vector<PoolContainer> poolContainers;
@@ -76,7 +87,14 @@ public:
     }
 
     static void OnReleased(engine::Transform* transform);
+    // The same for the poolable itself, which spares looking it up among its object's components.
+    static void OnReleased(IPoolable& instance);
     static void ReleaseFromScene(int sceneIndex);
+    // The instances of the template idle now may be re-dressed for a template that can
+    // restyle them, until EndOffers or DestroyUnusedOf(prefab).
+    static void OfferIdleOf(const engine::Template& prefab, Offer offer = Offer::Leaving);
+    // Instances offered and not taken stay in their pools as they were.
+    static void EndOffers();
     static void DestroyUnused();
     // As DestroyUnused, for the instances of one template only.
     static void DestroyUnusedOf(const engine::Template& prefab);
@@ -87,12 +105,17 @@ private:
     static IPoolable* GetPoolable(const engine::Template& prefab, const std::function<void(IPoolable&)>& prepare);
     static PoolContainer& ContainerFor(const engine::Template& prefab);
     static IPoolable* MakeInstance(PoolContainer& poolContainer);
+    // An idle instance of an offered pool, re-dressed for this one; nullptr when none fits.
+    static IPoolable* RestyleOffered(PoolContainer& poolContainer);
+    static IPoolable* Adopt(PoolContainer& poolContainer, engine::GameObject& made);
+    static size_t FirstFreeIndex(PoolContainer& poolContainer);
+    static size_t FirstOfferedIndex(PoolContainer& poolContainer);
     static void DropDead(PoolContainer& poolContainer);
     static void DestroyFree(PoolContainer& poolContainer);
     static IPoolable* FirstFree(PoolContainer& poolContainer);
-    // The instance's own pool searches from the start again; all of them do when the
-    // transform carries no instance the pool made.
-    static void ForgetSearches(engine::Transform* released);
+    // The instance's own pool searches from the start again; all of them do without an
+    // instance the pool made.
+    static void ForgetSearches(const IPoolable* released);
 
     static uint64_t gone;
     static engine::Handle<engine::GameObject> containerObject;

@@ -158,6 +158,14 @@ void Shape::SetSharedMaterial(const render::MaterialPtr& material) {
     wornByAll_ = material;
 }
 
+void Shape::SetMeshes(const render::MeshPtr& body, std::span<const render::MeshPtr, kBorderPieceCount> pieces) {
+    if (render::MeshRenderer* cube = objectRenderer.get(); cube && cube->mesh() != body) cube->SetMesh(body);
+    for (size_t i = 0; i < std::size(kPieceRules); ++i) {
+        render::MeshRenderer* piece = (this->*kPieceRules[i].piece).get();
+        if (piece && piece->mesh() != pieces[i]) piece->SetMesh(pieces[i]);
+    }
+}
+
 void Shape::UpdateBorders() {
     const BorderFlags flags{topBordersEnabled, bottomBorderEnabled, leftBordersEnabled, rightBordersEnabled};
     if (render::MeshRenderer* cube = objectRenderer.get()) cube->SetEnabled(true);

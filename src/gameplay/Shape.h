@@ -69,6 +69,8 @@ public:
     render::MaterialPtr sharedMaterial() const;
     // On the cube and every present border piece: a brick and its outline share a colour.
     void SetSharedMaterial(const render::MaterialPtr& material);
+    // The cube's mesh and the pieces' in BorderPieces() order, on those present.
+    void SetMeshes(const render::MeshPtr& body, std::span<const render::MeshPtr, kBorderPieceCount> pieces);
 
     void Clear();
     void UpdateBorders();

@@ -32,7 +32,7 @@ void ShapePack::Release() {
     if (!active_) return;
     gameObject()->SetActive(false);
     active_ = false;
-    PoolManager::OnReleased(transform());
+    PoolManager::OnReleased(*this);
 }
 
 void ShapePack::Activate() {

@@ -58,14 +58,27 @@ void ThemeManager::SelectTheme(ShapePack* shapePack) {
     const ShapePack* left = GetActivePack();
     DataStorage::SetInt(THEME_INDEX, index, false);
     DataStorage::Save(true);
+    OfferIdleVisualsBesides(shapePack, left);
     shapePack->Equip();
     DropIdleVisualsBesides(shapePack, left);
+    PoolManager::EndOffers();
+}
+
+// While the bricks ask for visuals of the theme shown, the visuals about to go are
+// re-dressed for it instead of being destroyed beside as many built new; then the
+// spares of the theme left, which no brick wore: the visuals its bricks give back stay
+// for a switch back.
+void ThemeManager::OfferIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
+    for (const ShapePack* pack : main->packs) {
+        if (pack == shown || !pack->prefab.valid()) continue;
+        PoolManager::OfferIdleOf(pack->prefab, pack == left ? PoolManager::Offer::Spares : PoolManager::Offer::Leaving);
+    }
 }
 
 // Every idle visual is a tree of components the world carries through each frame. The
 // theme just left keeps its visuals for a quick switch back, as when trying themes
 // out in the store; those of themes left before go, and a switch back to one of them
-// builds its visuals again, as the first switch to it did.
+// makes its visuals again (re-dressing those of a theme left before when there are).
 void ThemeManager::DropIdleVisualsBesides(const ShapePack* shown, const ShapePack* left) {
     for (const ShapePack* pack : main->packs) {
         if (pack != shown && pack != left && pack->prefab.valid()) PoolManager::DestroyUnusedOf(pack->prefab);

@@ -46,5 +46,6 @@ protected:
     void OnDestroy() override;
 
 private:
+    static void OfferIdleVisualsBesides(const ShapePack* shown, const ShapePack* left);
     static void DropIdleVisualsBesides(const ShapePack* shown, const ShapePack* left);
 };

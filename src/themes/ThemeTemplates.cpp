@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/math/Quaternion.h"
@@ -132,14 +133,48 @@ ShapePack* AddPack(GameObject& root, const PackLooks& looks) {
     return pack;
 }
 
+// Every theme's visual is the same tree (a pack, its shape, the cube and the pieces on
+// one object); themes differ in the values, meshes and materials.
+constexpr char kShapePackFamily = 0;
+
+// A spare visual of another theme becomes one of this theme as built afresh: a new pack
+// (its kind may differ, and a new one wakes and starts as a built one does), the
+// theme's bevel and its neutral colour.
+void RestyleShape(GameObject& root, const PackLooks& looks, const render::MaterialPtr& neutral) {
+    auto* shape = root.GetComponent<Shape>();
+    ENGINE_ASSERT(shape, "a theme visual to restyle carries a shape, as every theme's template builds it");
+    if (ShapePack* previous = root.GetComponent<ShapePack>()) engine::DestroyImmediate(previous);
+    ShapePack* pack = AddPack(root, looks);
+    FillCommon(*pack, looks);
+    const BrickMeshes& meshes = BrickMeshes::ForBevel(looks.entry->bevel);
+    shape->SetMeshes(meshes.body, meshes.pieces);
+    shape->SetSharedMaterial(neutral);
+    pack->shapeDefault = shape;
+    pack->shape = shape;
+}
+
 }  // namespace
 
 engine::Template MeshGroupTemplate(const std::string& name, const std::vector<ThemeMeshPart>& parts) {
     if (parts.empty()) return {};
-    return engine::Template(name, [parts](GameObject& root) {
-        for (const ThemeMeshPart& part : parts) {
+    // The props are built at every game start and theme switch: each part's mesh and
+    // material are looked up by name once, on the first build, and kept with the template.
+    struct Looks {
+        std::vector<render::MeshPtr> meshes;
+        std::vector<render::MaterialPtr> materials;
+    };
+    auto looks = std::make_shared<Looks>();
+    return engine::Template(name, [parts, looks](GameObject& root) {
+        if (looks->meshes.empty()) {
+            for (const ThemeMeshPart& part : parts) {
+                looks->meshes.push_back(PartMesh(part));
+                looks->materials.push_back(PartMaterial(part.color, part.lit));
+            }
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const ThemeMeshPart& part = parts[i];
             render::MeshRenderer* renderer =
-                AddRenderer(root, part.mesh.c_str(), PartMesh(part), PartMaterial(part.color, part.lit));
+                AddRenderer(root, part.mesh.c_str(), looks->meshes[i], looks->materials[i]);
             renderer->transform()->SetLocalPositionAndRotation(part.position, engine::Quaternion::Euler(part.rotation));
         }
     });
@@ -160,7 +195,7 @@ engine::Template ShapePackTemplate(const ThemeEntry& entry) {
     for (const engine::Color& c : entry.colors) looks.materials.push_back(ShapePackDefault::SharedMaterial(c));
     const render::MaterialPtr neutral = ShapePackDefault::SharedMaterial(entry.colorDefault);
 
-    return engine::Template(entry.name, [looks, neutral](GameObject& root) {
+    auto build = [looks, neutral](GameObject& root) {
         // The pack, its shape, the cube and every piece.
         root.ReserveComponents(3 + Shape::kBorderPieceCount);
         ShapePack* pack = AddPack(root, looks);
@@ -169,7 +204,9 @@ engine::Template ShapePackTemplate(const ThemeEntry& entry) {
         BuildShape(root, *shape, looks.entry->bevel, neutral);
         pack->shapeDefault = shape;
         pack->shape = shape;
-    });
+    };
+    auto restyle = [looks, neutral](GameObject& root) { RestyleShape(root, looks, neutral); };
+    return engine::Template(entry.name, std::move(build), &kShapePackFamily, std::move(restyle));
 }
 
 }  // namespace ThemeTemplates

@@ -18,6 +18,9 @@ public:
     bool isActive = false;
     int activations = 0;
 
+    // What the template that built or last re-dressed it set.
+    std::string look;
+
     int sceneIndex() const override { return scene; }
     bool active() const override { return isActive; }
     void Activate() override {
@@ -43,6 +46,16 @@ protected:
 
     static engine::Template VisualTemplate(const std::string& name) {
         return engine::Template(name, [](engine::GameObject& root) { root.AddComponent<TestVisual>(); });
+    }
+
+    // A template of a family whose trees differ only in their look.
+    static engine::Template LookTemplate(const std::string& name, const void* family) {
+        auto dress = [name](engine::GameObject& root) { root.GetComponent<TestVisual>()->look = name; };
+        auto build = [dress](engine::GameObject& root) {
+            root.AddComponent<TestVisual>();
+            dress(root);
+        };
+        return engine::Template(name, build, family, dress);
     }
 };
 
@@ -109,6 +122,74 @@ TEST_F(PoolManagerTest, EachHandOutTakesTheFirstFreeInstanceOfItsTemplate) {
     EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball), balls[0]);
     EXPECT_EQ(PoolManager::GetInstance<TestVisual>(ball)->gameObject()->name(), "Ball 3");
     EXPECT_EQ(PoolManager::GetInstance<TestVisual>(cube)->gameObject()->name(), "Cube 3");
+}
+
+// A pool out of idle instances re-dresses an idle one of an offered pool of its family
+// instead of building one; the instance then belongs to it alone.
+TEST_F(PoolManagerTest, AnOfferedIdleInstanceIsRedressedForATemplateOfItsFamily) {
+    static const char family = 0, otherFamily = 0;
+    const engine::Template night = LookTemplate("Night", &family);
+    const engine::Template day = LookTemplate("Day", &family);
+    const engine::Template stranger = LookTemplate("Stranger", &otherFamily);
+    TestVisual* inUse = PoolManager::GetInstance<TestVisual>(night);
+    TestVisual* idle = PoolManager::GetInstance<TestVisual>(night);
+    idle->Release();
+
+    EXPECT_NE(PoolManager::GetInstance<TestVisual>(day), idle) << "not offered: built";
+    PoolManager::OfferIdleOf(night);
+    EXPECT_NE(PoolManager::GetInstance<TestVisual>(stranger), idle) << "another family: built";
+    TestVisual* redressed = PoolManager::GetInstance<TestVisual>(day);
+    ASSERT_EQ(redressed, idle);
+    EXPECT_EQ(redressed->look, "Day");
+    EXPECT_TRUE(redressed->active());
+    EXPECT_EQ(redressed->gameObject()->name(), "Day 1");
+
+    redressed->Release();
+    TestVisual* nightAgain = PoolManager::GetInstance<TestVisual>(night);
+    EXPECT_NE(nightAgain, redressed) << "it left the pool it came from";
+    EXPECT_NE(nightAgain, inUse);
+    EXPECT_EQ(nightAgain->look, "Night");
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(day), redressed) << "and is its new pool's";
+}
+
+// An offer covers the instances idle when it is made, and lasts until EndOffers.
+TEST_F(PoolManagerTest, AnOfferCoversTheInstancesIdleThenAndEndsWithEndOffers) {
+    static const char family = 0;
+    const engine::Template night = LookTemplate("Night", &family);
+    const engine::Template day = LookTemplate("Day", &family);
+    std::vector<TestVisual*> nights;
+    for (int i = 0; i < 3; ++i) nights.push_back(PoolManager::GetInstance<TestVisual>(night));
+    nights[0]->Release();
+    nights[1]->Release();
+    PoolManager::OfferIdleOf(night);
+    nights[2]->Release();
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(night), nights[0]) << "handed out by its own pool";
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(day), nights[1]);
+    TestVisual* built = PoolManager::GetInstance<TestVisual>(day);
+    EXPECT_NE(built, nights[2]) << "given back after the offer";
+    EXPECT_EQ(built->look, "Day");
+
+    built->Release();
+    PoolManager::OfferIdleOf(day);
+    PoolManager::EndOffers();
+    EXPECT_NE(PoolManager::GetInstance<TestVisual>(night), built);
+}
+
+// Instances about to be destroyed are re-dressed before spares that would stay.
+TEST_F(PoolManagerTest, LeavingInstancesAreTakenBeforeSpares) {
+    static const char family = 0;
+    const engine::Template spare = LookTemplate("Spare", &family);
+    const engine::Template leaving = LookTemplate("Leaving", &family);
+    const engine::Template shown = LookTemplate("Shown", &family);
+    TestVisual* spareVisual = PoolManager::GetInstance<TestVisual>(spare);
+    TestVisual* leavingVisual = PoolManager::GetInstance<TestVisual>(leaving);
+    spareVisual->Release();
+    leavingVisual->Release();
+    PoolManager::OfferIdleOf(spare, PoolManager::Offer::Spares);
+    PoolManager::OfferIdleOf(leaving, PoolManager::Offer::Leaving);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(shown), leavingVisual);
+    EXPECT_EQ(PoolManager::GetInstance<TestVisual>(shown), spareVisual);
+    EXPECT_EQ(spareVisual->look, "Shown");
 }
 
 TEST_F(PoolManagerTest, AnEmptyTemplateIsAnErrorAndGivesNothing) {

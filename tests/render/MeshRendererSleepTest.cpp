@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -130,6 +131,46 @@ TEST_F(MeshRendererSleepTest, WhatChangedWhileAsleepIsDrawnAndDestroyingASleeper
     engine::Destroy(object);
     RunFrames(1);
     EXPECT_EQ(system->world().rendererCount(), slots - 1);
+}
+
+// A pooled visual re-dressed while asleep: the leader and its follower take new meshes
+// and a new material, then wake where the body was moved meanwhile. No hidden slot of
+// the old look may stay behind in the world.
+TEST_F(MeshRendererSleepTest, ALeaderAndFollowerRedressedWhileAsleepWakeInTheNewLookWithoutLeftoverSlots) {
+    GameObject* body = GameObject::Create("Body");
+    MeshRenderer* leader = AddCube(body, box);
+    MeshRenderer* piece = AddCube(body, box);
+    piece->FollowPoseOf(leader);
+    RunFrames(1);
+    const size_t slots = system->world().rendererCount();
+    auto wide = std::make_shared<const Mesh>(MeshBuilder::Box({2, 1, 1}));
+    auto thin = std::make_shared<const Mesh>(MeshBuilder::Box({0.5f, 1, 1}));
+    const MaterialPtr green = Material::Create({0, 1, 0});
+    for (int round = 0; round < 2; ++round) {
+        body->SetActive(false);
+        leader->SetMesh(round == 0 ? wide : box);
+        piece->SetMesh(round == 0 ? thin : box);
+        leader->SetSharedMaterial(green);
+        piece->SetSharedMaterial(green);
+        body->transform()->SetLocalPosition({static_cast<float>(round + 1), 0, 0});
+        body->SetActive(true);
+        RunFrames(1);
+        EXPECT_EQ(system->world().rendererCount(), slots) << "round " << round;
+        EXPECT_TRUE(piece->isVisible()) << "the follower found its leader's new slot";
+        ASSERT_EQ(Drawn().size(), 2u) << "round " << round;
+        std::vector<const Mesh*> drawnMeshes;
+        for (const RenderBatch* batch : system->world().DrawOrder()) {
+            for (const InstanceData& instance : batch->instances) {
+                drawnMeshes.push_back(batch->mesh.get());
+                EXPECT_EQ(instance.matrix.m, body->transform()->localToWorldMatrix().m) << "round " << round;
+            }
+        }
+        std::vector<const Mesh*> expected = round == 0 ? std::vector<const Mesh*>{wide.get(), thin.get()}
+                                                       : std::vector<const Mesh*>{box.get(), box.get()};
+        std::sort(drawnMeshes.begin(), drawnMeshes.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(drawnMeshes, expected) << "round " << round;
+    }
 }
 
 // A slot kept in a world that has gone must not be taken for one of the next world's.

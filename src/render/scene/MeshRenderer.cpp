@@ -72,6 +72,7 @@ MeshRenderer::~MeshRenderer() {
 }
 
 void MeshRenderer::SetMesh(MeshPtr mesh) {
+    if (!registered_ && mesh != mesh_ && parked_.id.valid()) parkedMeshStale_ = true;
     mesh_ = std::move(mesh);
     if (!registered_) return;
     if (!mesh_ || !material_) {
@@ -118,7 +119,8 @@ void MeshRenderer::FollowPoseOf(MeshRenderer* leader) {
     leader_ = leader;
     if (leader) {
         leader->followers_.push_back(this);
-        leaderOffset_ = OffsetFrom(*transform(), *leader->transform());
+        const engine::Matrix4x4 offset = OffsetFrom(*transform(), *leader->transform());
+        leaderOffset_ = offset.IsIdentity() ? nullptr : std::make_unique<const engine::Matrix4x4>(offset);
     }
     auto* system = RenderSystem::Current();
     if (!system || !id_.valid()) return;
@@ -189,14 +191,26 @@ void MeshRenderer::Park() {
     // The world hides this renderer's followers until it is back.
     system->world().SetEnabled(id_, false);
     parked_ = Parked{id_, system->world().serial()};
+    parkedMeshStale_ = false;
     id_ = {};
 }
 
 bool MeshRenderer::Unpark(RenderWorld& world) {
     const Parked parked = parked_;
+    const bool meshStale = parkedMeshStale_;
     parked_ = {};
+    parkedMeshStale_ = false;
     // A slot of another world, or one that world has since dropped, is not ours.
     if (parked.world != world.serial() || !world.IsAlive(parked.id)) return false;
+    // Given another mesh and another material while asleep (a pooled visual re-dressed
+    // for another theme), the slot would leave one batch and join another twice over;
+    // a new slot joins its batch once.
+    if (meshStale) {
+        if (const MaterialPtr* worn = world.GetMaterial(parked.id); worn && *worn != material_) {
+            world.Destroy(parked.id);
+            return false;
+        }
+    }
     id_ = parked.id;
     world.SetMesh(id_, mesh_);
     world.SetMaterial(id_, material_);
@@ -208,13 +222,16 @@ bool MeshRenderer::Unpark(RenderWorld& world) {
 void MeshRenderer::ReleaseParked() {
     const Parked parked = parked_;
     parked_ = {};
+    parkedMeshStale_ = false;
     auto* system = RenderSystem::Current();
     if (system && parked.world == system->world().serial()) system->world().Destroy(parked.id);
 }
 
 void MeshRenderer::LinkToLeader(RenderWorld& world) {
     const MeshRenderer* leader = this->leader();
-    world.Follow(id_, leader && leader->id_.valid() ? leader->id_ : RendererId{}, leaderOffset_);
+    static const engine::Matrix4x4 identity = engine::Matrix4x4::identity();
+    const RendererId leaderId = leader && leader->id_.valid() ? leader->id_ : RendererId{};
+    world.Follow(id_, leaderId, leaderOffset_ ? *leaderOffset_ : identity);
 }
 
 void MeshRenderer::Unlink() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Component.h"
@@ -84,6 +85,9 @@ private:
     void Unlink();
     void BecomeIndependent();
 
+    // A brick visual brings thirty renderers and a tower hundreds of visuals: the fields
+    // are laid out without padding, and the offset to a leader, an identity for nearly
+    // every follower, is kept only when it is not one.
     MeshPtr mesh_;
     MaterialPtr material_;
     RendererId id_;
@@ -93,31 +97,34 @@ private:
         uint64_t world = 0;
     };
     Parked parked_;
-    int layer_ = 0;
     // The change count when the pushed matrix was last known to be this renderer's pose
     // (in the world or the frame), and the transform it was read from then (compared,
     // never dereferenced).
     uint64_t poseKnownAt_ = 0;
     const engine::Transform* poseSource_ = nullptr;
-    bool posePushed_ = false;
     // The frame the pushed pose is given in: its epoch, and whether the pose is the one
     // within it (the renderer lies under it) or the world pose carried into it.
     uint64_t pushedEpoch_ = 0;
-    bool pushedWithinFrame_ = false;
     // The frame's child it was pushed under: compared, never followed.
     const engine::Transform* pushedTop_ = nullptr;
+    // Its group in the render system's pose groups, and its place there.
+    size_t indexInGroup_ = SIZE_MAX;
+    uint32_t poseGroup_ = UINT32_MAX;
+    int layer_ = 0;
+    bool posePushed_ = false;
+    bool pushedWithinFrame_ = false;
     bool readOwnPose_ = true;
     bool registered_ = false;
-    // Its group in the render system's pose groups, and its place there.
-    uint32_t poseGroup_ = UINT32_MAX;
-    size_t indexInGroup_ = SIZE_MAX;
+    // The parked slot still holds the mesh it had when it was parked, another than mesh_.
+    bool parkedMeshStale_ = false;
     PoseChain poseChain_;
     // A leader and its followers know one another until either goes: each unlinks
     // itself when destroyed or freed, so the pointers never dangle (a destroyed leader
     // stays allocated until the end of the frame, and reads as no leader meanwhile).
     // Plain pointers, as a visual's 29 pieces would otherwise each take a handle.
     MeshRenderer* leader_ = nullptr;
-    engine::Matrix4x4 leaderOffset_;
+    // None for an exact identity.
+    std::unique_ptr<const engine::Matrix4x4> leaderOffset_;
     std::vector<MeshRenderer*> followers_;
 };
 
