@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlessScene.h"
+#include "themes/BrickMeshes.h"
 #include "ui/GameSceneManager.h"
 
 namespace {
@@ -39,6 +40,16 @@ void BM_FirstGameScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstGameScene)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The brick and its 29 bevel pieces of one bevel size, which the first scene build
+// makes for every theme's bevel.
+void BM_BrickMeshesOfABevel(benchmark::State& state) {
+    for (auto _ : state) {
+        BrickMeshes meshes = BrickMeshes::Build(0.03f);
+        benchmark::DoNotOptimize(meshes.body.get());
+    }
+}
+BENCHMARK(BM_BrickMeshesOfABevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
