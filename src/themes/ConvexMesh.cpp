@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/math/Vector2.h"
 
@@ -62,27 +63,41 @@ Solid SpreadOut(const Solid& points) {
     return order;
 }
 
-// The plane through three points with every point on its inner side, if there is one.
-// Most triples cut through the solid, and a point on either side settles that; the
-// answer does not depend on the order in which `spread` holds the points.
-bool SupportingPlane(const Solid& points, const Solid& spread, size_t i, size_t j, size_t k, Plane& out) {
-    Vector3 n = Vector3::Cross(points[j] - points[i], points[k] - points[i]);
-    if (n.sqrMagnitude() < 1e-14f) return false;
-    n = n.normalized();
-    float d = Vector3::Dot(n, points[i]);
-    bool anyAbove = false, anyBelow = false;
-    for (const Vector3& p : spread) {
-        float side = Vector3::Dot(n, p) - d;
-        anyAbove |= side > kEpsilon;
-        anyBelow |= side < -kEpsilon;
-        if (anyAbove && anyBelow) return false;
-    }
-    out = anyAbove ? Plane{-n, -d} : Plane{n, d};
-    return true;
-}
-
 bool SamePlane(const Plane& a, const Plane& b) {
     return (a.normal - b.normal).sqrMagnitude() < 1e-8f && std::fabs(a.offset - b.offset) < kEpsilon;
+}
+
+bool Known(const std::vector<Plane>& faces, const Plane& plane) {
+    return std::any_of(faces.begin(), faces.end(), [&](const Plane& f) { return SamePlane(f, plane); });
+}
+
+// The plane through three points with every point on its inner side, unless there is
+// none or it is one of `faces` already. Most triples cut through the solid, and a
+// point on either side settles that; the answer does not depend on the order in which
+// `spread` holds the points. Most of the others lie on a face found before, and once
+// a point off the plane has told which way it faces, that is checked first.
+std::optional<Plane> NewFace(const Solid& points, const Solid& spread, size_t i, size_t j, size_t k,
+                             const std::vector<Plane>& faces) {
+    constexpr size_t kPointsBeforeLookingUp = 6;
+    Vector3 n = Vector3::Cross(points[j] - points[i], points[k] - points[i]);
+    if (n.sqrMagnitude() < 1e-14f) return std::nullopt;
+    n = n.normalized();
+    float d = Vector3::Dot(n, points[i]);
+    auto facing = [&](bool above) { return above ? Plane{-n, -d} : Plane{n, d}; };
+    bool anyAbove = false, anyBelow = false, lookedUp = false;
+    for (size_t m = 0; m < spread.size(); ++m) {
+        float side = Vector3::Dot(n, spread[m]) - d;
+        anyAbove |= side > kEpsilon;
+        anyBelow |= side < -kEpsilon;
+        if (anyAbove && anyBelow) return std::nullopt;
+        if (!lookedUp && m >= kPointsBeforeLookingUp && (anyAbove || anyBelow)) {
+            if (Known(faces, facing(anyAbove))) return std::nullopt;
+            lookedUp = true;
+        }
+    }
+    const Plane plane = facing(anyAbove);
+    if (!lookedUp && Known(faces, plane)) return std::nullopt;
+    return plane;
 }
 
 // A corner of a face with its angle around the face's centre.
@@ -129,10 +144,7 @@ void AppendSolid(const Solid& solid, MeshData& mesh) {
     for (size_t i = 0; i < points.size(); ++i) {
         for (size_t j = i + 1; j < points.size(); ++j) {
             for (size_t k = j + 1; k < points.size(); ++k) {
-                Plane plane;
-                if (!SupportingPlane(points, spread, i, j, k, plane)) continue;
-                bool known = std::any_of(faces.begin(), faces.end(), [&](const Plane& f) { return SamePlane(f, plane); });
-                if (!known) faces.push_back(plane);
+                if (std::optional<Plane> face = NewFace(points, spread, i, j, k, faces)) faces.push_back(*face);
             }
         }
     }
