@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlessScene.h"
+#include "render/ui/Icons.h"
 #include "themes/BrickMeshes.h"
 #include "ui/GameSceneManager.h"
 
@@ -50,6 +51,12 @@ void BM_BrickMeshesOfABevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BrickMeshesOfABevel)->Unit(benchmark::kMicrosecond);
+
+// The settings panel's music note, drawn at the first scene build of a run.
+void BM_MusicNoteIcon(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(uikit::Icons::Rasterise(uikit::Icon::MusicNote, 128).get());
+}
+BENCHMARK(BM_MusicNoteIcon)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
