@@ -7,6 +7,7 @@
 #include "render/ui/Icons.h"
 #include "themes/BrickMeshes.h"
 #include "ui/GameSceneManager.h"
+#include "ui/screens/HandPicture.h"
 
 namespace {
 
@@ -57,6 +58,12 @@ void BM_MusicNoteIcon(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(uikit::Icons::Rasterise(uikit::Icon::MusicNote, 128).get());
 }
 BENCHMARK(BM_MusicNoteIcon)->Unit(benchmark::kMicrosecond);
+
+// The tutorial's hand, drawn at the first scene build of a run.
+void BM_TutorialHandPicture(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(RasteriseHandPicture().get());
+}
+BENCHMARK(BM_TutorialHandPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
