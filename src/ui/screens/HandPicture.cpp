@@ -33,16 +33,32 @@ float Capsule(Vector2 p, Vector2 a, Vector2 b, float radius) {
     return (pa - ba * h).magnitude() - radius;
 }
 
-// Signed distance to a pointing hand in the unit square: index finger up, the
-// others folded into the palm, the thumb out to the left.
-float HandDistance(Vector2 p) {
-    float d = RoundBox(p, {0.33f, 0.40f}, {0.51f, 0.97f}, 0.09f);
-    d = std::min(d, RoundBox(p, {0.30f, 0.04f}, {0.86f, 0.56f}, 0.15f));
-    d = std::min(d, Capsule(p, {0.36f, 0.34f}, {0.16f, 0.56f}, 0.075f));
-    d = std::min(d, Capsule(p, {0.60f, 0.46f}, {0.60f, 0.58f}, 0.075f));
-    d = std::min(d, Capsule(p, {0.75f, 0.44f}, {0.75f, 0.54f}, 0.07f));
-    return d;
+// Signed distances to the parts of a pointing hand in the unit square: index finger
+// up, the others folded into the palm, the thumb out to the left.
+constexpr int kPartCount = 5;
+
+float PartDistance(int part, Vector2 p) {
+    switch (part) {
+        case 0: return RoundBox(p, {0.33f, 0.40f}, {0.51f, 0.97f}, 0.09f);
+        case 1: return RoundBox(p, {0.30f, 0.04f}, {0.86f, 0.56f}, 0.15f);
+        case 2: return Capsule(p, {0.36f, 0.34f}, {0.16f, 0.56f}, 0.075f);
+        case 3: return Capsule(p, {0.60f, 0.46f}, {0.60f, 0.58f}, 0.075f);
+        default: return Capsule(p, {0.75f, 0.44f}, {0.75f, 0.54f}, 0.07f);
+    }
 }
+
+// The parts that may be the nearest one somewhere in a block, in the hand's order.
+struct NearParts {
+    int count = 0;
+    int part[kPartCount];
+
+    // The hand's distance wherever one of these parts is the nearest.
+    float Distance(Vector2 p) const {
+        float d = PartDistance(part[0], p);
+        for (int i = 1; i < count; ++i) d = std::min(d, PartDistance(part[i], p));
+        return d;
+    }
+};
 
 // The boxes holding the parts of the hand above, in its order (a capsule's segment
 // grown by its radius). The distance to a part is never below the distance to its box.
@@ -97,16 +113,25 @@ struct HandShades {
         ShadePixel(-1.0f, pixel, white);
     }
 
-    // The one shade of the whole block, or none when its pixels differ.
-    const uint8_t* OfBlock(int bx, int by) const {
+    // The one shade of the whole block, or none when its pixels differ; then `near`
+    // holds the parts that can be nearest to one of its pixels: a part farther from
+    // the block's centre than the nearest by twice the reach is never the nearest.
+    const uint8_t* OfBlock(int bx, int by, NearParts& near) const {
         const float reach = kBlock * 0.75f * pixel + 1e-4f;
-        const float d = HandDistance({(bx + 0.5f) * kBlock * pixel, (by + 0.5f) * kBlock * pixel});
+        const Vector2 centre{(bx + 0.5f) * kBlock * pixel, (by + 0.5f) * kBlock * pixel};
+        float distances[kPartCount];
+        float d = distances[0] = PartDistance(0, centre);
+        for (int part = 1; part < kPartCount; ++part) d = std::min(d, distances[part] = PartDistance(part, centre));
         if (d <= -(kOutlineWidth + 0.5f * pixel + reach)) return white;
         if (d >= 0.5f * pixel + reach) return empty;
+        near.count = 0;
+        for (int part = 0; part < kPartCount; ++part) {
+            if (distances[part] <= d + 2.0f * reach) near.part[near.count++] = part;
+        }
         return nullptr;
     }
 
-    void Row(int y, int x0, int x1, uint8_t* rgba) const {
+    void Row(int y, int x0, int x1, const NearParts& near, uint8_t* rgba) const {
         const float py = (y + 0.5f) * pixel;
         int first = 0;
         int last = -1;
@@ -116,7 +141,7 @@ struct HandShades {
             if (x < first || x > last) {
                 std::copy(empty, empty + 4, out);
             } else {
-                ShadePixel(HandDistance({(x + 0.5f) * pixel, py}), pixel, out);
+                ShadePixel(near.Distance({(x + 0.5f) * pixel, py}), pixel, out);
             }
         }
     }
@@ -130,10 +155,11 @@ render::TexturePtr RasteriseHandPicture() {
     const HandShades shades;
     for (int by = 0; by < kHandPixels / kBlock; ++by) {
         for (int bx = 0; bx < kHandPixels / kBlock; ++bx) {
-            const uint8_t* shade = shades.OfBlock(bx, by);
+            NearParts near;
+            const uint8_t* shade = shades.OfBlock(bx, by, near);
             for (int y = by * kBlock; y < (by + 1) * kBlock; ++y) {
                 if (!shade) {
-                    shades.Row(y, bx * kBlock, (bx + 1) * kBlock, rgba.data());
+                    shades.Row(y, bx * kBlock, (bx + 1) * kBlock, near, rgba.data());
                     continue;
                 }
                 for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
