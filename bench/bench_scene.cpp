@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "HeadlessScene.h"
+#include "render/ui/Icons.h"
+#include "themes/BrickMeshes.h"
 #include "ui/GameSceneManager.h"
+#include "ui/screens/HandPicture.h"
 
 namespace {
 
@@ -39,6 +42,28 @@ void BM_FirstGameScene(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstGameScene)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The brick and its 29 bevel pieces of one bevel size, which the first scene build
+// makes for every theme's bevel.
+void BM_BrickMeshesOfABevel(benchmark::State& state) {
+    for (auto _ : state) {
+        BrickMeshes meshes = BrickMeshes::Build(0.03f);
+        benchmark::DoNotOptimize(meshes.body.get());
+    }
+}
+BENCHMARK(BM_BrickMeshesOfABevel)->Unit(benchmark::kMicrosecond);
+
+// The settings panel's music note, drawn at the first scene build of a run.
+void BM_MusicNoteIcon(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(uikit::Icons::Rasterise(uikit::Icon::MusicNote, 128).get());
+}
+BENCHMARK(BM_MusicNoteIcon)->Unit(benchmark::kMicrosecond);
+
+// The tutorial's hand, drawn at the first scene build of a run.
+void BM_TutorialHandPicture(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(RasteriseHandPicture().get());
+}
+BENCHMARK(BM_TutorialHandPicture)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

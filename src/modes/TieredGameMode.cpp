@@ -1,5 +1,7 @@
 #include "modes/TieredGameMode.h"
 
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "config/FlexValues.h"
@@ -27,14 +29,33 @@ std::vector<std::string> SplitBalance(std::string_view text) {
     return entries;
 }
 
+// The last configuration read under each key, with the text it came from: every game
+// start reads the tiers again, and their texts change only when new values arrive.
+// One entry per key, and the keys are the few tier names.
+struct ParsedTier {
+    std::string text;
+    GameplayConfig config;
+};
+
+std::map<std::string, ParsedTier, std::less<>>& ParsedTiers() {
+    static std::map<std::string, ParsedTier, std::less<>> parsed;
+    return parsed;
+}
+
 }  // namespace
 
 void TieredGameMode::ReadTier(const char* key, GameplayConfig& tier) const {
     std::string text = Zentro::FlexValues::GetString(key, "");
     // No value at all is no news; only a text that is there and broken is worth a log.
     if (text.empty()) return;
+    auto& parsed = ParsedTiers();
+    if (auto known = parsed.find(std::string_view(key)); known != parsed.end() && known->second.text == text) {
+        tier = known->second.config;
+        return;
+    }
     try {
         tier = Zentro::JsonUtil::Deserialize<GameplayConfig>(text, Zentro::JsonUtil::SerializerMode::Default);
+        parsed[key] = ParsedTier{std::move(text), tier};
     } catch (const std::exception& error) {
         engine::Log::Error(std::string(modeName()) + ": remote \"" + key +
                            "\" is not a gameplay configuration; keeping the previous one: " + error.what());

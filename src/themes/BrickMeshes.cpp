@@ -1,13 +1,13 @@
 #include "themes/BrickMeshes.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "gameplay/Brick.h"
-#include "render/scene/SharedMeshes.h"
 #include "themes/ConvexMesh.h"
 
 using engine::Vector3;
@@ -131,7 +131,9 @@ void AddHalf(int s, float c, PieceSolids& out, bool top) {
         CornerJoint(rightOuter, c)};
 }
 
-BrickMeshes Make(float bevel) {
+}  // namespace
+
+BrickMeshes BrickMeshes::Build(float bevel) {
     PieceSolids solids;
     AddHalf(1, bevel, solids, true);
     AddHalf(-1, bevel, solids, false);
@@ -140,19 +142,15 @@ BrickMeshes Make(float bevel) {
     solids[&Shape::borderRight] = {EdgeWedge(Edge{Y, {1, 0, -1}}, bevel)};
 
     const std::string prefix = "brick.bevel" + std::to_string(static_cast<int>(bevel * 10000.0f + 0.5f)) + ".";
-    render::MeshCache& cache = render::SharedMeshes();
     BrickMeshes meshes;
-    meshes.body = cache.Get(prefix + "body", [&] { return ConvexMesh::Build(prefix + "body", {BevelledCube(bevel)}); });
+    meshes.body = std::make_shared<const render::Mesh>(ConvexMesh::Build(prefix + "body", {BevelledCube(bevel)}));
     const auto& order = Shape::BorderPieces();
     for (size_t i = 0; i < order.size(); ++i) {
-        const std::string key = prefix + "piece" + std::to_string(i);
-        const std::vector<Solid>& parts = solids[order[i]];
-        meshes.pieces[i] = cache.Get(key, [&] { return ConvexMesh::Build(key, parts); });
+        meshes.pieces[i] =
+            std::make_shared<const render::Mesh>(ConvexMesh::Build(prefix + "piece" + std::to_string(i), solids[order[i]]));
     }
     return meshes;
 }
-
-}  // namespace
 
 const BrickMeshes& BrickMeshes::ForBevel(float bevel) {
     static std::mutex mutex;
@@ -160,6 +158,6 @@ const BrickMeshes& BrickMeshes::ForBevel(float bevel) {
     std::lock_guard lock(mutex);
     const int key = static_cast<int>(bevel * 10000.0f + 0.5f);
     auto found = byBevel.find(key);
-    if (found == byBevel.end()) found = byBevel.emplace(key, Make(bevel)).first;
+    if (found == byBevel.end()) found = byBevel.emplace(key, Build(bevel)).first;
     return found->second;
 }

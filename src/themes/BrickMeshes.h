@@ -17,6 +17,8 @@ struct BrickMeshes {
     // In the order of Shape::BorderPieces().
     std::array<render::MeshPtr, Shape::kBorderPieceCount> pieces;
 
-    // Shared per bevel size.
+    // Shared per bevel size (in steps of 0.0001), for the rest of the process.
     static const BrickMeshes& ForBevel(float bevel);
+    // Meshes of their own, shared with nothing.
+    static BrickMeshes Build(float bevel);
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "engine/math/Vector2.h"
 
@@ -35,47 +37,96 @@ Solid WithoutDuplicates(const Solid& points) {
     return unique;
 }
 
-// The plane through three points with every point on its inner side, if there is one.
-bool SupportingPlane(const Solid& points, size_t i, size_t j, size_t k, Plane& out) {
-    Vector3 n = Vector3::Cross(points[j] - points[i], points[k] - points[i]);
-    if (n.sqrMagnitude() < 1e-14f) return false;
-    n = n.normalized();
-    float d = Vector3::Dot(n, points[i]);
-    bool anyAbove = false, anyBelow = false;
-    for (const Vector3& p : points) {
-        float side = Vector3::Dot(n, p) - d;
-        anyAbove |= side > kEpsilon;
-        anyBelow |= side < -kEpsilon;
+// The points in an order where each is the farthest from those before it, so that a
+// plane cutting through the solid finds points on both of its sides early.
+Solid SpreadOut(const Solid& points) {
+    Solid order;
+    if (points.empty()) return order;
+    std::vector<float> nearest(points.size(), std::numeric_limits<float>::max());
+    std::vector<bool> taken(points.size(), false);
+    size_t next = 0;
+    for (size_t placed = 0; placed < points.size(); ++placed) {
+        taken[next] = true;
+        order.push_back(points[next]);
+        size_t farthest = next;
+        float farthestDistance = -1.0f;
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (taken[i]) continue;
+            nearest[i] = std::min(nearest[i], (points[i] - points[next]).sqrMagnitude());
+            if (nearest[i] > farthestDistance) {
+                farthestDistance = nearest[i];
+                farthest = i;
+            }
+        }
+        next = farthest;
     }
-    if (anyAbove && anyBelow) return false;
-    out = anyAbove ? Plane{-n, -d} : Plane{n, d};
-    return true;
+    return order;
 }
 
 bool SamePlane(const Plane& a, const Plane& b) {
     return (a.normal - b.normal).sqrMagnitude() < 1e-8f && std::fabs(a.offset - b.offset) < kEpsilon;
 }
 
+bool Known(const std::vector<Plane>& faces, const Plane& plane) {
+    return std::any_of(faces.begin(), faces.end(), [&](const Plane& f) { return SamePlane(f, plane); });
+}
+
+// The plane through three points with every point on its inner side, unless there is
+// none or it is one of `faces` already. Most triples cut through the solid, and a
+// point on either side settles that; the answer does not depend on the order in which
+// `spread` holds the points. Most of the others lie on a face found before, and once
+// a point off the plane has told which way it faces, that is checked first.
+std::optional<Plane> NewFace(const Solid& points, const Solid& spread, size_t i, size_t j, size_t k,
+                             const std::vector<Plane>& faces) {
+    constexpr size_t kPointsBeforeLookingUp = 6;
+    Vector3 n = Vector3::Cross(points[j] - points[i], points[k] - points[i]);
+    if (n.sqrMagnitude() < 1e-14f) return std::nullopt;
+    n = n.normalized();
+    float d = Vector3::Dot(n, points[i]);
+    auto facing = [&](bool above) { return above ? Plane{-n, -d} : Plane{n, d}; };
+    bool anyAbove = false, anyBelow = false, lookedUp = false;
+    for (size_t m = 0; m < spread.size(); ++m) {
+        float side = Vector3::Dot(n, spread[m]) - d;
+        anyAbove |= side > kEpsilon;
+        anyBelow |= side < -kEpsilon;
+        if (anyAbove && anyBelow) return std::nullopt;
+        if (!lookedUp && m >= kPointsBeforeLookingUp && (anyAbove || anyBelow)) {
+            if (Known(faces, facing(anyAbove))) return std::nullopt;
+            lookedUp = true;
+        }
+    }
+    const Plane plane = facing(anyAbove);
+    if (!lookedUp && Known(faces, plane)) return std::nullopt;
+    return plane;
+}
+
+// A corner of a face with its angle around the face's centre.
+struct FaceCorner {
+    float angle;
+    Vector3 point;
+};
+
 // Emits one face as a fan, wound as the drawing layer expects of an outward face
 // (geometric normal by the cross product against the outward normal).
-void EmitFace(const Solid& points, const Plane& plane, MeshData& mesh) {
-    Solid face;
+void EmitFace(const Solid& points, const Plane& plane, MeshData& mesh, std::vector<FaceCorner>& face) {
+    face.clear();
+    Vector3 centre;
     for (const Vector3& p : points) {
-        if (std::fabs(Vector3::Dot(plane.normal, p) - plane.offset) < kEpsilon) face.push_back(p);
+        if (std::fabs(Vector3::Dot(plane.normal, p) - plane.offset) < kEpsilon) {
+            face.push_back({0.0f, p});
+            centre += p;
+        }
     }
     if (face.size() < 3) return;
-    Vector3 centre;
-    for (const Vector3& p : face) centre += p;
     centre = centre / static_cast<float>(face.size());
-    Vector3 tangent = (face[0] - centre).normalized();
+    Vector3 tangent = (face[0].point - centre).normalized();
     Vector3 bitangent = Vector3::Cross(plane.normal, tangent);
-    std::sort(face.begin(), face.end(), [&](const Vector3& a, const Vector3& b) {
-        return std::atan2(Vector3::Dot(a - centre, bitangent), Vector3::Dot(a - centre, tangent)) <
-               std::atan2(Vector3::Dot(b - centre, bitangent), Vector3::Dot(b - centre, tangent));
-    });
+    for (FaceCorner& corner : face)
+        corner.angle = std::atan2(Vector3::Dot(corner.point - centre, bitangent), Vector3::Dot(corner.point - centre, tangent));
+    std::sort(face.begin(), face.end(), [](const FaceCorner& a, const FaceCorner& b) { return a.angle < b.angle; });
     auto base = static_cast<uint32_t>(mesh.positions.size());
-    for (const Vector3& p : face) {
-        mesh.positions.push_back(p);
+    for (const FaceCorner& corner : face) {
+        mesh.positions.push_back(corner.point);
         mesh.normals.push_back(plane.normal);
     }
     for (uint32_t i = 1; i + 1 < face.size(); ++i) {
@@ -88,18 +139,17 @@ void EmitFace(const Solid& points, const Plane& plane, MeshData& mesh) {
 
 void AppendSolid(const Solid& solid, MeshData& mesh) {
     Solid points = WithoutDuplicates(solid);
+    const Solid spread = SpreadOut(points);
     std::vector<Plane> faces;
     for (size_t i = 0; i < points.size(); ++i) {
         for (size_t j = i + 1; j < points.size(); ++j) {
             for (size_t k = j + 1; k < points.size(); ++k) {
-                Plane plane;
-                if (!SupportingPlane(points, i, j, k, plane)) continue;
-                bool known = std::any_of(faces.begin(), faces.end(), [&](const Plane& f) { return SamePlane(f, plane); });
-                if (!known) faces.push_back(plane);
+                if (std::optional<Plane> face = NewFace(points, spread, i, j, k, faces)) faces.push_back(*face);
             }
         }
     }
-    for (const Plane& face : faces) EmitFace(points, face, mesh);
+    std::vector<FaceCorner> corners;
+    for (const Plane& face : faces) EmitFace(points, face, mesh, corners);
 }
 
 }  // namespace

@@ -68,6 +68,23 @@ TEST_F(BalanceTest, BrokenTierTextKeepsTheTierItHad) {
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "cfg_hard"));
 }
 
+// Every game start reads the tiers again: each read follows the text as it is then,
+// and gives the text's values even where the mode's copy was changed since.
+TEST_F(BalanceTest, EachReadOfATierFollowsItsCurrentText) {
+    values->strings["balance"] = "h";
+    const struct {
+        float textSpeed;
+        float copySpeedBefore;
+    } reads[] = {{0.3f, -1.0f}, {0.35f, -1.0f}, {0.3f, 9.0f}, {0.3f, -1.0f}};
+    for (const auto& read : reads) {
+        values->strings["cfg_hard"] = Tier(read.textSpeed);
+        if (read.copySpeedBefore >= 0.0f) mode->gameplayConfigHard.tower[0].sp = read.copySpeedBefore;
+        mode->UpdateConfig();
+        mode->ApplyConfig();
+        EXPECT_FLOAT_EQ(ChosenTierSpeed(), read.textSpeed);
+    }
+}
+
 struct SpeedCase {
     int score;
     float speed;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "gameplay/Brick.h"
 #include "gameplay/Shape.h"
 #include "themes/BrickMeshes.h"
+#include "themes/ThemeCatalog.h"
 
 namespace {
 
@@ -115,6 +120,52 @@ TEST(BrickMeshesTest, ASideWithANeighbourIsFlatToItsRim) {
     }
     const float inset = (kSize - 2 * kBevel) * (kSize - 2 * kBevel);
     EXPECT_NEAR(AreaOnSide(*meshes.body, Vector3::right()), inset, 1e-7f) << "the bare side keeps its bevels";
+}
+
+// FNV-1a over the bits of every vertex and index, so any change to a mesh's
+// vertices, their order or its triangles shows.
+uint64_t Checksum(const render::Mesh& mesh, uint64_t hash) {
+    auto add = [&hash](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+    };
+    auto addVectors = [&add](const auto& values) {
+        for (const auto& v : values) add(&v, sizeof v);
+    };
+    const uint64_t counts[] = {mesh.positions().size(), mesh.indices().size()};
+    add(counts, sizeof counts);
+    addVectors(mesh.positions());
+    addVectors(mesh.normals());
+    addVectors(mesh.uvs());
+    addVectors(mesh.indices());
+    return hash;
+}
+
+uint64_t Checksum(const BrickMeshes& meshes) {
+    uint64_t hash = Checksum(*meshes.body, 14695981039346656037ull);
+    for (const render::MeshPtr& piece : meshes.pieces) hash = Checksum(*piece, hash);
+    return hash;
+}
+
+// The meshes of every shipped bevel, exactly as first made: the renderers batch
+// by mesh and the screenshots of a run depend on every vertex, so a faster build
+// must give the same bits.
+TEST(BrickMeshesTest, EveryShippedBevelKeepsItsMeshes) {
+    // By bevel in ten-thousandths of a unit.
+    const std::map<int, uint64_t> expected = {
+        {250, 0x61990e76f46bf60full}, {300, 0x2e43ade42fdedd1bull}, {350, 0x78772585985fd5b7ull},
+        {400, 0x210c381ba926a13full}, {450, 0x49c1390a1c0d1edfull},
+    };
+    const char* folder = std::getenv("TURNSTACK_ASSETS");
+    const ThemeCatalog catalog = ThemeCatalog::Load(std::string(folder ? folder : "assets") + "/themes.json");
+    ASSERT_FALSE(catalog.themes.empty());
+    for (const ThemeEntry& theme : catalog.themes) {
+        const int tenThousandths = static_cast<int>(std::lround(theme.bevel * 10000.0f));
+        const uint64_t sum = Checksum(BrickMeshes::ForBevel(theme.bevel));
+        auto known = expected.find(tenThousandths);
+        ASSERT_NE(known, expected.end()) << theme.name << ": bevel " << theme.bevel << " has no recorded checksum";
+        EXPECT_EQ(sum, known->second) << theme.name << ": the meshes of bevel " << theme.bevel << " changed";
+    }
 }
 
 }  // namespace

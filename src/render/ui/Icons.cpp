@@ -1,6 +1,7 @@
 #include "render/ui/Icons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace uikit::Icons {
@@ -204,11 +205,81 @@ void Overlapping(const std::vector<const ShapeBounds*>& from, int axis, float lo
     }
 }
 
+enum class SquareSide { Inside, Outside, Unknown };
+
+float PolygonWinding(const std::vector<Vector2>& points) {
+    float twiceArea = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector2 a = points[i], b = points[(i + 1) % points.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    return twiceArea > 0 ? 1.0f : (twiceArea < 0 ? -1.0f : 0.0f);
+}
+
+SquareSide PolygonSide(const std::vector<Vector2>& points, Vector2 centre, float reach) {
+    const float winding = PolygonWinding(points);
+    if (points.size() < 3 || winding == 0) return SquareSide::Unknown;
+    bool inside = true;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector2 a = points[i], b = points[(i + 1) % points.size()];
+        const float length = (b - a).magnitude();
+        if (length <= 0) return SquareSide::Unknown;
+        const float distance = winding * ((b.x - a.x) * (centre.y - a.y) - (b.y - a.y) * (centre.x - a.x)) / length;
+        if (distance <= -reach) return SquareSide::Outside;
+        inside &= distance >= reach;
+    }
+    return inside ? SquareSide::Inside : SquareSide::Unknown;
+}
+
+// Whether every point within `reach` of `centre` is inside the shape, or every one
+// outside, told by the distance to the shape's edge; the rasteriser's reach exceeds
+// the pixel's half diagonal by far more than rounding, so InShape agrees at each sample.
+SquareSide SideOfSquare(const IconShape& s, Vector2 centre, float reach) {
+    auto bySignedDistance = [reach](float d) {
+        return d <= -reach ? SquareSide::Inside : (d >= reach ? SquareSide::Outside : SquareSide::Unknown);
+    };
+    switch (s.kind) {
+        case IconShape::Kind::Box: {
+            Vector2 half{s.box.width * 0.5f, s.box.height * 0.5f};
+            float r = std::min({s.cornerRadius, half.x, half.y});
+            float qx = std::fabs(centre.x - (s.box.x + half.x)) - (half.x - r);
+            float qy = std::fabs(centre.y - (s.box.y + half.y)) - (half.y - r);
+            float outside = Vector2{std::max(qx, 0.0f), std::max(qy, 0.0f)}.magnitude();
+            return bySignedDistance(outside + std::min(std::max(qx, qy), 0.0f) - r);
+        }
+        case IconShape::Kind::Disc: return bySignedDistance(Vector2::Distance(centre, s.center) - s.radius);
+        case IconShape::Kind::Polygon: return PolygonSide(s.points, centre, reach);
+        case IconShape::Kind::Ring: {
+            const float d = Vector2::Distance(centre, s.center);
+            if (d >= s.radius + reach || d <= s.innerRadius - reach || centre.x + reach <= s.clipMinX)
+                return SquareSide::Outside;
+            if (d <= s.radius - reach && d >= s.innerRadius + reach && centre.x - reach >= s.clipMinX)
+                return SquareSide::Inside;
+            return SquareSide::Unknown;
+        }
+    }
+    return SquareSide::Unknown;
+}
+
+// Keeps in `shapes` only those the samples of the square around `centre` must be
+// tested against; true when one of them holds the whole square.
+bool CoveredWhole(std::vector<const ShapeBounds*>& shapes, Vector2 centre, float reach) {
+    size_t kept = 0;
+    for (const ShapeBounds* bounds : shapes) {
+        const SquareSide side = SideOfSquare(*bounds->shape, centre, reach);
+        if (side == SquareSide::Inside) return true;
+        if (side == SquareSide::Unknown) shapes[kept++] = bounds;
+    }
+    shapes.resize(kept);
+    return false;
+}
+
 }  // namespace
 
 // Every sample of a pixel lies inside the pixel's square, so only the shapes whose
 // bounds reach into the square can hold one: those are found per row and then per
-// pixel, and most pixels of an icon, far from its strokes, take no sample test.
+// pixel, and most pixels of an icon, far from its strokes, take no sample test. Of the
+// shapes left, one that holds the whole pixel settles it, and those clear of it drop out.
 render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
     int size = std::clamp(sizePixels, 1, 1024);
     constexpr int kSamples = 4;
@@ -225,25 +296,33 @@ render::TexturePtr Rasterise(Icon icon, int sizePixels, const Color& color) {
         return false;
     };
     const float edge = 1.0f / static_cast<float>(size);
+    // The pixel's half diagonal and a margin far past the rounding of a distance.
+    const float reach = 0.75f * edge + 1e-4f;
     std::vector<uint8_t> rgba(static_cast<size_t>(size) * size * 4, 0);
+    // A pixel's colour depends on its count of covered samples alone.
+    std::array<std::array<uint8_t, 4>, kSamples * kSamples + 1> texel;
+    for (int hits = 0; hits <= kSamples * kSamples; ++hits) {
+        const float coverage = static_cast<float>(hits) / (kSamples * kSamples);
+        texel[hits] = {static_cast<uint8_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 255)),
+                       static_cast<uint8_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 255)),
+                       static_cast<uint8_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 255)),
+                       static_cast<uint8_t>(std::lround(std::clamp(color.a * coverage, 0.0f, 1.0f) * 255))};
+    }
     for (int y = 0; y < size; ++y) {
         Overlapping(all, 1, static_cast<float>(y) * edge - slack, static_cast<float>(y + 1) * edge + slack, inRow);
         for (int x = 0; x < size; ++x) {
             Overlapping(inRow, 0, static_cast<float>(x) * edge - slack, static_cast<float>(x + 1) * edge + slack,
                         inPixel);
-            int hits = 0;
-            for (int sy = 0; sy < kSamples && !inPixel.empty(); ++sy) {
+            const Vector2 centre{(static_cast<float>(x) + 0.5f) * edge, (static_cast<float>(y) + 0.5f) * edge};
+            const bool whole = !inPixel.empty() && CoveredWhole(inPixel, centre, reach);
+            int hits = whole ? kSamples * kSamples : 0;
+            for (int sy = 0; sy < kSamples && !whole && !inPixel.empty(); ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
                     Vector2 unit{(x + (sx + 0.5f) / kSamples) / size, (y + (sy + 0.5f) / kSamples) / size};
                     hits += covers(unit) ? 1 : 0;
                 }
             }
-            float coverage = static_cast<float>(hits) / (kSamples * kSamples);
-            uint8_t* px = &rgba[(static_cast<size_t>(y) * size + x) * 4];
-            px[0] = static_cast<uint8_t>(std::lround(std::clamp(color.r, 0.0f, 1.0f) * 255));
-            px[1] = static_cast<uint8_t>(std::lround(std::clamp(color.g, 0.0f, 1.0f) * 255));
-            px[2] = static_cast<uint8_t>(std::lround(std::clamp(color.b, 0.0f, 1.0f) * 255));
-            px[3] = static_cast<uint8_t>(std::lround(std::clamp(color.a * coverage, 0.0f, 1.0f) * 255));
+            std::copy(texel[hits].begin(), texel[hits].end(), &rgba[(static_cast<size_t>(y) * size + x) * 4]);
         }
     }
     return std::make_shared<render::Texture>(size, size, std::move(rgba));

@@ -198,7 +198,7 @@ TEST(IconsTest, EveryIconCoversItsMiddleRegionAndLeavesItsCorners) {
 // The rasteriser passes shapes by their bounds first, per pixel and per sample;
 // every pixel must still be what sampling the icon's own test gives, at any size.
 TEST(IconsTest, RasterisedPixelsAreTheSampledCoverage) {
-    for (const int kSize : {7, 40, 97}) {
+    for (const int kSize : {7, 40, 97, 128}) {
         for (int i = 0; i <= static_cast<int>(Icon::Chest); ++i) {
             const Icon icon = static_cast<Icon>(i);
             render::TexturePtr sprite = Icons::Rasterise(icon, kSize);
