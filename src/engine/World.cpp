@@ -468,6 +468,11 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyAll(bool spareSurvivors) {
+    ++destroyingAll_;
+    struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{destroyingAll_};
     // OnDestroy hooks may make new root objects while the scene goes; they belong to
     // the scene that made them, so they go with it rather than live on in the next.
     for (int round = 0; round < kMaximumDestroyRounds; ++round) {

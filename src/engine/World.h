@@ -59,6 +59,9 @@ public:
     void FlushDestroyed();
     // Destroys every root object, optionally sparing the DontDestroyOnLoad ones.
     void DestroyAll(bool spareSurvivors);
+    // True while DestroyAll takes a whole scene down: objects that go then go with
+    // their scene, not by anything that happened in it.
+    bool destroyingAll() const { return destroyingAll_ > 0; }
     // Frees memory of destroyed objects; closes the holes of a list once they are a
     // good part of it, so a frame that destroys a few objects does not walk them all.
     void Collect();
@@ -119,6 +122,7 @@ private:
     std::vector<Handle<Component>> destroyComponents_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     int wakeDeferral_ = 0;
+    int destroyingAll_ = 0;
 };
 
 }  // namespace engine

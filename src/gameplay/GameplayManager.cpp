@@ -181,7 +181,15 @@ void GameplayManager::ResetAll() {
     main = nullptr;
 }
 
+// A tower taken down with its scene was not cleared by play: its bricks and figures
+// score nothing, refill nothing and burst nowhere.
+bool GameplayManager::SceneGoing() {
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world && world->destroyingAll();
+}
+
 void GameplayManager::OnFigureDestroyed(Figure* figure) {
+    if (SceneGoing()) return;
     if (dropCounter > 4 && UIRoot::main) UIRoot::main->ShowCallout();
     dropCounter = 0;
     if (particleSystemEffect2 && figure) {
@@ -196,11 +204,13 @@ void GameplayManager::OnFigureDropped(Figure* figure) {
 }
 
 void GameplayManager::OnBrickDestroyed(Brick* brick, engine::Vector3 position) {
+    if (SceneGoing()) return;
     SetTopBrick();
     if (!completed) gameModeActive->OnBrickDestroyed(brick, position);
 }
 
 void GameplayManager::OnBrickDestroyed(engine::Vector3 position, engine::Color color) {
+    if (SceneGoing()) return;
     SetTopBrick();
     if (!completed) gameModeActive->OnBrickDestroyed(position, color);
 }

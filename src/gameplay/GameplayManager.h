@@ -214,6 +214,8 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    // Whether the world is taking the whole scene down.
+    static bool SceneGoing();
     void InitModes();
     void ReadGestures();
     void ReadKeyboard();

@@ -44,6 +44,20 @@ TEST_F(ScoringTest, ANewFigureStartsTheComboOver) {
     EXPECT_EQ(UserProgress::score(), 4 + 2 * 2 + 1);
 }
 
+TEST_F(ScoringTest, ATowerTakenDownWithItsSceneScoresNothing) {
+    // A live game, as when the scene is left for another without the game ending.
+    Tick();
+    UserProgress::SetScore(7);
+    const int progress = Zentro::DataStorage::GetInt(GameModeClassic::PROGRESS, 0, false);
+    const size_t announced = ui->scores.size();
+    ASSERT_FALSE(manager->completed);
+    ASSERT_FALSE(Brick::bricks().empty());
+    engine::World::Current().DestroyAll(false);
+    EXPECT_EQ(UserProgress::score(), 7);
+    EXPECT_EQ(Zentro::DataStorage::GetInt(GameModeClassic::PROGRESS, 0, false), progress);
+    EXPECT_EQ(ui->scores.size(), announced);
+}
+
 struct CoefficientCase {
     double coefMinRemote, coefMaxRemote, sinceAd, coefficient;
 };
