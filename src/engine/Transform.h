@@ -78,8 +78,8 @@ public:
     uint64_t worldStamp() const;
     // Increases on any transform change anywhere.
     static uint64_t GlobalChangeCount();
-    // Increases whenever any transform gains or loses its parent: a list of who
-    // hangs under whom stays true while it holds.
+    // Increases whenever any transform gains or loses its parent or moves among its
+    // siblings: a list of who hangs under whom, in order, stays true while it holds.
     static uint64_t HierarchyChangeCount();
 
     // Poses within an ancestor, for systems that keep a moving subtree (a tower that

@@ -144,7 +144,10 @@ TEST_F(TransformTest, ChildrenKeepTheirOrder) {
     Transform* a = Make("a", parent);
     Transform* b = Make("b", parent);
     Transform* c = Make("c", parent);
+    // Lists of children in order are kept while the hierarchy count holds.
+    const uint64_t hierarchy = Transform::HierarchyChangeCount();
     c->SetSiblingIndex(0);
+    EXPECT_GT(Transform::HierarchyChangeCount(), hierarchy);
     EXPECT_EQ(parent->GetChild(0), c);
     EXPECT_EQ(parent->GetChild(1), a);
     a->SetAsLastSibling();

@@ -60,6 +60,11 @@ void PoseGroups::Push(uint64_t now, uint64_t since, PoseFrame& frame) {
 }
 
 bool PoseGroups::SameChildren(const engine::Transform& frame) {
+    // No transform anywhere gained, lost or moved a child since the list was taken.
+    const uint64_t hierarchy = engine::Transform::HierarchyChangeCount();
+    if (&frame == childrenOf_ && hierarchy == childrenHierarchy_) return true;
+    childrenOf_ = &frame;
+    childrenHierarchy_ = hierarchy;
     const size_t count = static_cast<size_t>(frame.childCount());
     bool same = count == children_.size();
     for (size_t i = 0; same && i < count; ++i) same = frame.GetChild(static_cast<int>(i)) == children_[i];

@@ -63,6 +63,9 @@ private:
     std::vector<MeshRenderer*> moving_;
     // The frame's children at the last push within it, in order.
     std::vector<const engine::Transform*> children_;
+    // Whose children those are, and the hierarchy count when they were taken.
+    const engine::Transform* childrenOf_ = nullptr;
+    uint64_t childrenHierarchy_ = UINT64_MAX;
     engine::StillSubtrees stillSubtrees_;
     // How far into the frame's record of changed children the last push had looked.
     const engine::Transform* changesFrame_ = nullptr;
