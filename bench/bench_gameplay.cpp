@@ -115,6 +115,19 @@ void BM_SetTopBrick(benchmark::State& state) {
 }
 BENCHMARK(BM_SetTopBrick)->Unit(benchmark::kMicrosecond);
 
+// As in play, where the tower has turned a little since the last search, so no brick's
+// world pose is known any more.
+void BM_SetTopBrickOfATurningTower(benchmark::State& state) {
+    HeadlessGame game(200);
+    engine::Transform* container = game.manager().container;
+    for (auto _ : state) {
+        if (container) container->SetLocalEulerAngles(container->localEulerAngles() + engine::Vector3{0.0f, 0.17f, 0.0f});
+        game.manager().SetTopBrick();
+    }
+    ReportTower(state);
+}
+BENCHMARK(BM_SetTopBrickOfATurningTower)->Unit(benchmark::kMicrosecond);
+
 void BM_SaveState(benchmark::State& state) {
     std::unique_ptr<HeadlessGame> playable = PlayableGame(200);
     HeadlessGame& game = *playable;
