@@ -204,7 +204,8 @@ private:
     // Awake, and visited by the fixed pass again.
     void Rouse();
     void SetDozing(bool doze);
-    // Dozes when the fixed pass reaches it after the step's first figure.
+    // Dozes when it comes after the step's first figure in the fixed pass: that one
+    // prepares every step and never dozes.
     void DozeIfBehindLeader();
     // Called as the figure stops taking part in the fixed steps (disabled, destroyed).
     void LeaveRest();
