@@ -153,6 +153,8 @@ struct Figure::RestBook {
         std::vector<Figure*> elsewhere;
     } moveWatch;
     engine::Vector3 dozersGravity;
+    // Whether anyone dozed since everyone was last roused, at the root or under a parent.
+    bool anyDozers = false;
     std::vector<Group> groups;
     std::vector<ForeignColliders> foreignColliders;
     // The figure whose turn prepared the current step: the first in the fixed pass.
@@ -208,6 +210,7 @@ void Figure::Rouse() {
 void Figure::RouseAll() {
     for (Figure* figure : instances()) figure->SetDozing(false);
     Book().dozersParents.clear();
+    Book().anyDozers = false;
 }
 
 void Figure::DozeIfBehindLeader() {
@@ -216,7 +219,8 @@ void Figure::DozeIfBehindLeader() {
     if (!world || !book.leader || book.leader == this) return;
     const std::uint32_t leaderOrder = world->FixedStepOrder(*book.leader);
     if (leaderOrder == UINT32_MAX || !OrderedAfter(world->FixedStepOrder(*this), leaderOrder)) return;
-    if (book.dozersParents.empty()) book.dozersGravity = physics::Physics::gravity;
+    if (!book.anyDozers) book.dozersGravity = physics::Physics::gravity;
+    book.anyDozers = true;
     book.NoteDozersParent(transform()->parent());
     SetDozing(true);
 }
@@ -480,7 +484,7 @@ void Figure::CheckMovesBetweenSteps() {
 // in the pass doze, so whoever leaves that place wakes everyone (LeaveRest).
 void Figure::LookOverSleepers() {
     RestBook& book = Book();
-    if (!book.dozersParents.empty() && !book.DozersStillHold()) RouseAll();
+    if (book.anyDozers && !book.DozersStillHold()) RouseAll();
     bool boxesNear = true;
     if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
         // The group is made as the first sleeper would make it; when no box hung

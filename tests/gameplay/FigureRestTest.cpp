@@ -326,6 +326,7 @@ TEST_F(FigureRestTest, ADozerLooksAgainWhenWhatItsStepReadsChanges) {
         std::string name;
         std::uint64_t rays;
         std::function<void(Figure* top)> apply;
+        bool atRoot = false;
     };
     const engine::Vector3 gravity = physics::Physics::gravity;
     engine::Transform* stack = stackObject->transform();
@@ -333,12 +334,18 @@ TEST_F(FigureRestTest, ADozerLooksAgainWhenWhatItsStepReadsChanges) {
         {"velocity set", 1, [](Figure* top) { top->SetVelocity({0.0f, -1.0f, 0.0f}); }},
         {"taken into the hand", 1, [](Figure* top) { top->SetFromHand(true); }},
         {"gravity changed", 2, [&](Figure*) { physics::Physics::gravity = gravity * 2.0f; }},
+        {"gravity changed, both hanging at the root", 2,
+         [&](Figure*) { physics::Physics::gravity = gravity * 2.0f; }, true},
         {"parent scaled", 2, [&](Figure*) { stack->SetLocalScale({1.0f, 1.1f, 1.0f}); }},
         {"parent tilted", 2, [&](Figure*) { stack->SetLocalEulerAngles({5.0f, 0.0f, 0.0f}); }},
     };
     for (const Change& change : changes) {
-        MakeSingle(0.0f);
+        Figure* bottom = MakeSingle(0.0f);
         Figure* top = MakeSingle(0.2f);
+        if (change.atRoot) {
+            for (Figure* figure : {bottom, top}) figure->transform()->SetParent(nullptr, true);
+            floor->transform()->SetParent(nullptr, true);
+        }
         Step(6);
         const std::uint64_t before = Queries();
         Step();
@@ -349,7 +356,8 @@ TEST_F(FigureRestTest, ADozerLooksAgainWhenWhatItsStepReadsChanges) {
         physics::Physics::gravity = gravity;
         stack->SetLocalScale(engine::Vector3::one());
         stack->SetLocalEulerAngles(engine::Vector3::zero());
-        for (Figure* figure : LiveFigures()) figure->Dispose();
+        for (Figure* figure : {bottom, top}) figure->Dispose();
+        floor->transform()->SetParent(stack, true);
         Step();
     }
 }
