@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ BENCHMARK(BM_LayerOfBricksReplaced)->Arg(50)->Arg(400)->Unit(benchmark::kMicrose
 // Each switch goes to the theme left two switches ago, whose own idle visuals were
 // dropped by then: every brick's visual is made anew, from the idle visuals of the
 // theme left one switch before, as on a chest's later unlocks.
-void BM_ThemeSwitchOfATower(benchmark::State& state) {
+// A tower of square figures, switched round three themes, each switch to the theme
+// left two switches ago; `beforeEach` runs untimed before every switch.
+void SwitchThemesOfATower(benchmark::State& state, const std::function<void(BrickField&)>& beforeEach) {
     BrickField field;
     const int figures = static_cast<int>(state.range(0));
     for (int i = 0; i < figures; ++i) field.AddSquareFigure(i);
@@ -140,34 +143,28 @@ void BM_ThemeSwitchOfATower(benchmark::State& state) {
     const size_t cycle = std::min<size_t>(packs.size(), 3);
     size_t next = 0;
     for (auto _ : state) {
+        if (beforeEach) {
+            state.PauseTiming();
+            beforeEach(field);
+            state.ResumeTiming();
+        }
         next = (next + 1) % cycle;
         ThemeManager::SelectTheme(packs[next]);
         field.Tick();
     }
     state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
 }
+
+void BM_ThemeSwitchOfATower(benchmark::State& state) { SwitchThemesOfATower(state, {}); }
 BENCHMARK(BM_ThemeSwitchOfATower)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // As on a chest's first unlock: no idle visual of another theme is there to re-dress,
 // and every brick's visual is built.
 void BM_FirstThemeSwitchOfATower(benchmark::State& state) {
-    BrickField field;
-    const int figures = static_cast<int>(state.range(0));
-    for (int i = 0; i < figures; ++i) field.AddSquareFigure(i);
-    field.Tick();
-    const std::vector<ShapePack*>& packs = ThemeManager::main->packs;
-    const size_t cycle = std::min<size_t>(packs.size(), 3);
-    size_t next = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    SwitchThemesOfATower(state, [](BrickField& field) {
         PoolManager::DestroyUnused();
         field.Tick();
-        state.ResumeTiming();
-        next = (next + 1) % cycle;
-        ThemeManager::SelectTheme(packs[next]);
-        field.Tick();
-    }
-    state.counters["bricks"] = static_cast<double>(Brick::bricks().size());
+    });
 }
 BENCHMARK(BM_FirstThemeSwitchOfATower)->Arg(60)->Unit(benchmark::kMillisecond);
 

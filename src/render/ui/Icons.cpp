@@ -120,16 +120,19 @@ bool InConvexPolygon(const std::vector<Vector2>& points, Vector2 p) {
     return !(positive && negative);
 }
 
+// How far `p` lies outside the rounded box (negative inside).
+float BoxSignedDistance(const IconShape& s, Vector2 p) {
+    Vector2 half{s.box.width * 0.5f, s.box.height * 0.5f};
+    float r = std::min({s.cornerRadius, half.x, half.y});
+    float qx = std::fabs(p.x - (s.box.x + half.x)) - (half.x - r);
+    float qy = std::fabs(p.y - (s.box.y + half.y)) - (half.y - r);
+    float outside = Vector2{std::max(qx, 0.0f), std::max(qy, 0.0f)}.magnitude();
+    return outside + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
 bool InShape(const IconShape& s, Vector2 p) {
     switch (s.kind) {
-        case IconShape::Kind::Box: {
-            Vector2 half{s.box.width * 0.5f, s.box.height * 0.5f};
-            float r = std::min({s.cornerRadius, half.x, half.y});
-            float qx = std::fabs(p.x - (s.box.x + half.x)) - (half.x - r);
-            float qy = std::fabs(p.y - (s.box.y + half.y)) - (half.y - r);
-            float outside = Vector2{std::max(qx, 0.0f), std::max(qy, 0.0f)}.magnitude();
-            return outside + std::min(std::max(qx, qy), 0.0f) - r <= 0;
-        }
+        case IconShape::Kind::Box: return BoxSignedDistance(s, p) <= 0;
         case IconShape::Kind::Disc: return Vector2::Distance(p, s.center) <= s.radius;
         case IconShape::Kind::Polygon: return InConvexPolygon(s.points, p);
         case IconShape::Kind::Ring: {
@@ -239,14 +242,7 @@ SquareSide SideOfSquare(const IconShape& s, Vector2 centre, float reach) {
         return d <= -reach ? SquareSide::Inside : (d >= reach ? SquareSide::Outside : SquareSide::Unknown);
     };
     switch (s.kind) {
-        case IconShape::Kind::Box: {
-            Vector2 half{s.box.width * 0.5f, s.box.height * 0.5f};
-            float r = std::min({s.cornerRadius, half.x, half.y});
-            float qx = std::fabs(centre.x - (s.box.x + half.x)) - (half.x - r);
-            float qy = std::fabs(centre.y - (s.box.y + half.y)) - (half.y - r);
-            float outside = Vector2{std::max(qx, 0.0f), std::max(qy, 0.0f)}.magnitude();
-            return bySignedDistance(outside + std::min(std::max(qx, qy), 0.0f) - r);
-        }
+        case IconShape::Kind::Box: return bySignedDistance(BoxSignedDistance(s, centre));
         case IconShape::Kind::Disc: return bySignedDistance(Vector2::Distance(centre, s.center) - s.radius);
         case IconShape::Kind::Polygon: return PolygonSide(s.points, centre, reach);
         case IconShape::Kind::Ring: {
