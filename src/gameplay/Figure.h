@@ -214,8 +214,7 @@ private:
     void WakeAround();
     static void Disturb(const engine::Transform* parent, const Region& region);
     static LocalPose LocalPoseOf(const engine::Transform& transform);
-    bool Sleeping() const;
-    // As Sleeping, for loops that read the book's epoch once.
+    // Asleep in the book's current `epoch` and still under the parent it slept under.
     bool SleepingIn(std::uint64_t epoch) const;
     bool StillAsleep() const;
     void TrySleep();

@@ -33,6 +33,12 @@ namespace {
 constexpr float kSensePad = 0.25f;  // a grid cell beyond the rays, and some slack
 constexpr float kUprightTolerance = 1e-5f;
 
+// Whether a parent's space is upright, where the bricks' rays point straight down.
+bool IsUpright(const engine::Transform& parent) {
+    const engine::Vector3 up = parent.up();
+    return std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f;
+}
+
 bool Overlaps(const auto& a, const auto& b) {
     return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
            a.min.z <= b.max.z && b.min.z <= a.max.z;
@@ -293,10 +299,7 @@ void Figure::RestBook::NoteDozersParent(const engine::Transform* parent) {
     for (const DozersParent& known : dozersParents) {
         if (known.parent.get() == parent) return;
     }
-    const engine::Vector3 up = parent->up();
-    dozersParents.push_back({parent, parent->worldStamp(),
-                             std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f,
-                             parent->lossyScale()});
+    dozersParents.push_back({parent, parent->worldStamp(), IsUpright(*parent), parent->lossyScale()});
 }
 
 // A parent gone took its dozers with it, or they moved out from under it and were
@@ -308,9 +311,7 @@ bool Figure::RestBook::DozersStillHold() {
         const engine::Transform* parent = known.parent.get();
         if (parent->worldStamp() == known.stamp) continue;
         known.stamp = parent->worldStamp();
-        const engine::Vector3 up = parent->up();
-        const bool upright = std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f;
-        if (!upright || !known.upright || !(parent->lossyScale() == known.scale)) return false;
+        if (!IsUpright(*parent) || !known.upright || !(parent->lossyScale() == known.scale)) return false;
     }
     return true;
 }
@@ -646,8 +647,6 @@ std::optional<Figure::Region> Figure::Sensed(const engine::Transform* parent) co
 
 // A sleeper whose epoch has passed or whose parent changed is awake already; its
 // remembered parent may be gone and is never read then.
-bool Figure::Sleeping() const { return SleepingIn(Book().epoch); }
-
 bool Figure::SleepingIn(std::uint64_t epoch) const {
     if (!rest_.asleep) return false;
     return rest_.epoch == epoch && transform()->parent() == rest_.pose.parent;
@@ -686,10 +685,7 @@ bool Figure::StillAsleep() const {
     RestBook::ParentPose& known = Book().parentPose;
     const std::uint64_t stamp = parent->worldStamp();
     if (known.parent != parent || known.stamp != stamp) {
-        const engine::Vector3 up = parent->up();
-        known = {parent, stamp,
-                 std::fabs(up.x) <= kUprightTolerance && std::fabs(up.z) <= kUprightTolerance && up.y > 0.0f,
-                 parent->lossyScale()};
+        known = {parent, stamp, IsUpright(*parent), parent->lossyScale()};
     }
     return known.upright && known.scale == rest_.parentScale;
 }
