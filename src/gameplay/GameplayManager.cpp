@@ -147,6 +147,20 @@ void GameplayManager::StartNewGame() {
     if (UIRoot::main) UIRoot::main->SetScore(UserProgress::score(), 0, UserProgress::scoreBest());
 }
 
+void GameplayManager::StartNewGameWhenFramed() {
+    framedStartRoutine.Stop();
+    if (isViewMoving()) {
+        framedStartRoutine = StartRoutine(StartNewGameAfterView());
+    } else {
+        StartNewGame();
+    }
+}
+
+engine::Routine GameplayManager::StartNewGameAfterView() {
+    while (isViewMoving()) co_await engine::NextFrame{};
+    StartNewGame();
+}
+
 void GameplayManager::Pause(bool lockSpin) {
     Zentro::DataStorage::Save();
     paused = true;

@@ -143,6 +143,10 @@ public:
     void LevelIncrement() {}
 
     void StartNewGame();
+    // Starts the new game once the view has brought the tower to its frame, at once
+    // when no view is moving. The loss is checked from the game's first frame, and a
+    // tower still gliding down from a menu's framing can stand above the loss line.
+    void StartNewGameWhenFramed();
     void Pause(bool lockSpin);
     void Resume();
 
@@ -155,6 +159,8 @@ public:
     void HandleGesture(GestureKind kind, bool clockwise);
 
     void SetDefaultView(bool tweened);
+    // A view animation is moving the container.
+    bool isViewMoving() const { return tweenerView.IsPlaying(); }
     void SetMenuView();
     void SetStoreView();
     void SetChestView();
@@ -244,6 +250,7 @@ private:
     void JumpBottomBorderToTop();
     engine::Routine LooseGameCancel(bool fromContinue, int amount1, std::function<void()> onComplete, float delay);
     engine::Routine EnableTriggersRoutine();
+    engine::Routine StartNewGameAfterView();
     void StartPostSpawnCheck();
     void StartBlink();
     // One pass of the tower check over every layer height; true when a layer was
@@ -255,6 +262,7 @@ private:
     engine::RoutineHandle postSpawnRoutine;
     engine::RoutineHandle topBrickRoutine;
     engine::RoutineHandle clearingRoutine;
+    engine::RoutineHandle framedStartRoutine;
     // The levels mode is in charge (its slot may hold the classic mode in scenes
     // that have no levels mode).
     bool levelsModeActive_ = false;

@@ -42,4 +42,27 @@ TEST_F(UIMainMenuTest, PlayWaitsForTheMenuThenStartsOneClassicGame) {
     EXPECT_TRUE(BackgroundSound::isGameplay);
 }
 
+// The menu frames the tower high; Play brings it down over 0.8 s while the menu itself
+// fades out in 0.25 s. A game started at the fade's end would find the top brick still
+// above the loss line and be lost before the player touched it.
+TEST_F(UIMainMenuTest, PlayStartsTheGameOnlyOnceTheTowerIsFramed) {
+    engine::Handle<Figure> top(MakeTowerBrick({-0.1f, kSpawnY + 1.0f, -0.1f}));
+    UIMainMenu* menu = BuildMainMenuScreen(canvas);
+    menu->Show();
+    RunSeconds(0.5);
+    menu->OnPlayClassicClicked();
+    RunSeconds(0.4);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(manager->isViewMoving());
+    EXPECT_EQ(countingMode->starts, 0) << "the tower is still on its way down";
+
+    RunSeconds(0.5);
+    ASSERT_EQ(countingMode->starts, 1);
+    ASSERT_TRUE(top);
+    EXPECT_NEAR(top->transform()->position().y, GameplayManager::DEFAULT_VIEW_Y, 0.05f);
+    RunSeconds(0.5);
+    EXPECT_FALSE(manager->completed) << "the new game was lost at its start";
+    EXPECT_TRUE(countingMode->isGameInProgress);
+}
+
 }  // namespace

@@ -91,7 +91,7 @@ void UIMainMenu::OnPlayDay(Zentro::DateTime date) {
 void UIMainMenu::StartGameAfterHide() {
     Leave([] {
         engine::Log::Record("screen: main menu left for a new game");
-        if (GameplayManager::main) GameplayManager::main->StartNewGame();
+        if (GameplayManager::main) GameplayManager::main->StartNewGameWhenFramed();
         BackgroundSound::SetGameplayMode(true);
     });
 }
