@@ -20,13 +20,34 @@ constexpr float LAYER_STEP = 0.1f;
 // Farther than any brick's collider reaches from its centre, however it is turned.
 constexpr float BRICK_REACH = 0.3f;
 
+// The height row of MultiplyPoint alone, summed in the same order, so the same float.
+float HeightThrough(const engine::Matrix4x4& m, const engine::Vector3& p) {
+    const float y = m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3);
+    const float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
+    return w != 0.0f && w != 1.0f ? y / w : y;
+}
+
 // A brick's height in the world, taken through its figure's world matrix: the tower
 // turns every frame, and one matrix of a figure serves all its bricks instead of one
 // each. These are the very sums of the brick's own world matrix, so the same value.
-float WorldHeight(const engine::Transform& brick) {
-    const engine::Transform* parent = brick.parent();
-    return parent ? parent->localToWorldMatrix().MultiplyPoint(brick.localPosition()).y : brick.localPosition().y;
-}
+// Bricks are read one after another while nothing moves, a figure's in a row, so the
+// parent's matrix is fetched once for them.
+class HeightReader {
+public:
+    float operator()(const engine::Transform& brick) {
+        const engine::Transform* parent = brick.parent();
+        if (!parent) return brick.localPosition().y;
+        if (parent != parent_) {
+            parent_ = parent;
+            matrix_ = &parent->localToWorldMatrix();
+        }
+        return HeightThrough(*matrix_, brick.localPosition());
+    }
+
+private:
+    const engine::Transform* parent_ = nullptr;
+    const engine::Matrix4x4* matrix_ = nullptr;
+};
 
 struct HeightSpan {
     float low = 0.0f;
@@ -37,9 +58,10 @@ struct HeightSpan {
 // can reach finds none whatever its rays hit: heights outside this span do nothing.
 std::optional<HeightSpan> VisibleBrickHeights() {
     std::optional<HeightSpan> span;
+    HeightReader height;
     for (Brick* brick : Brick::bricks()) {
         if (!brick || !brick->alive() || !brick->visible()) continue;
-        const float y = WorldHeight(*brick->transform());
+        const float y = height(*brick->transform());
         if (!span) span = HeightSpan{y, y};
         span->low = std::min(span->low, y);
         span->high = std::max(span->high, y);
@@ -56,6 +78,13 @@ Brick* BrickOf(const physics::RaycastHit& hit) {
     return object ? object->GetComponentInParent<Brick>(true) : nullptr;
 }
 
+// A ray's hit takes the first brick it meets that is settled in the tower.
+bool CountsForLayer(const Brick& brick) {
+    if (brick.isDestroying() || !brick.visible()) return false;
+    const Figure* figure = brick.figure();
+    return !figure || !(figure->isFalling() || figure->waitForDrop());
+}
+
 bool ResolvedDirection(engine::Vector3 v, engine::Vector3& out) {
     if (v.magnitude() < 1e-5f) return false;
     out = v.normalized();
@@ -69,12 +98,23 @@ void GameplayManager::SetTopBrick() {
     topBrickTransform.Reset();
     Brick* top = nullptr;
     float topY = 0.0f;
+    const Figure* hand = figureActive.get();
+    const Figure* preview = figureNext.get();
+    // A figure's bricks come in a row: whether it rests in the tower is asked once for them.
+    const Figure* judged = nullptr;
+    bool judgedRests = false;
+    HeightReader height;
     for (Brick* brick : Brick::bricks()) {
         if (!brick || !brick->alive() || brick->isDestroying()) continue;
         Figure* figure = brick->figure();
-        if (!figure || figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) continue;
-        if (figure == figureActive.get() || figure == figureNext.get()) continue;
-        const float y = WorldHeight(*brick->transform());
+        if (!figure) continue;
+        if (figure != judged) {
+            judged = figure;
+            judgedRests = !(figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) &&
+                          figure != hand && figure != preview;
+        }
+        if (!judgedRests) continue;
+        const float y = height(*brick->transform());
         if (!top || y > topY) {
             top = brick;
             topY = y;
@@ -161,9 +201,7 @@ bool GameplayManager::CheckLayers() {
             }
             for (int i = 0; i < hits; ++i) {
                 Brick* brick = BrickOf(rayCastHits[static_cast<size_t>(i)]);
-                if (!brick || brick->isDestroying() || !brick->visible()) continue;
-                Figure* figure = brick->figure();
-                if (figure && (figure->isFalling() || figure->waitForDrop())) continue;
+                if (!brick || !CountsForLayer(*brick)) continue;
                 candidates[count++] = brick;
                 break;
             }

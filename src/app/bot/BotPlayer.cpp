@@ -239,7 +239,7 @@ void BotPlayer::SteerFigure(GameplayManager& manager, Figure& hand) {
         pose.localEuler = hand.transform()->localEulerAngles();
         pose.containerRotation = manager.container->rotation();
         if (manager.mainCameraTransform) pose.cameraForward = manager.mainCameraTransform->forward();
-        action = NextAction(TowerReader::BrickPositions(hand), pose, TowerReader::ReadTower(manager));
+        action = NextAction(TowerReader::BrickPositions(hand), pose, TowerReader::ReadTower(manager), planMemo_);
     }
     ++gesturesThisFigure_;
     Perform(action);

@@ -7,6 +7,7 @@
 
 #include "app/bot/BotPointer.h"
 #include "app/bot/PlacementPlanner.h"
+#include "app/bot/PlanMemo.h"
 #include "app/bot/ScreenAnswers.h"
 #include "engine/EngineSystem.h"
 #include "engine/Handle.h"
@@ -87,6 +88,7 @@ private:
     std::vector<BotGameReport> reports_;
     BotGameReport current_;
     ScreenAnswers screens_;
+    PlanMemo planMemo_;
     bool inGame_ = false;
     float screenSeconds_ = 0.0f;
     int cooldownFrames_ = 0;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 
+#include "app/bot/PlanMemo.h"
 #include "engine/math/Mathf.h"
 
 namespace app::bot {
@@ -78,15 +79,17 @@ Placement EvaluateDrop(const TowerShape& tower, const std::vector<ColumnCell>& c
     return placement;
 }
 
-engine::Vector3 EulerAfter(BotAction action, const HandPose& pose) {
+namespace {
+
+// The flip's axis is the one lying across the view: the figure's forward against the camera's.
+engine::Vector3 TurnedEuler(BotAction action, const HandPose& pose, const engine::Quaternion& rotation) {
     engine::Vector3 euler = pose.localEuler;
     switch (action) {
         case BotAction::Drop: break;
         case BotAction::RotateClockwise: euler.y -= 90.0f; break;
         case BotAction::RotateCounterClockwise: euler.y += 90.0f; break;
         case BotAction::Flip: {
-            const engine::Vector3 forward =
-                (pose.containerRotation * engine::Quaternion::Euler(pose.localEuler)) * engine::Vector3::forward();
+            const engine::Vector3 forward = (pose.containerRotation * rotation) * engine::Vector3::forward();
             const float cosine = engine::Vector3::Dot(forward.normalized(), pose.cameraForward.normalized());
             const float theta = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * engine::Mathf::Rad2Deg;
             if (theta < 45.0f || theta > 135.0f) {
@@ -97,26 +100,47 @@ engine::Vector3 EulerAfter(BotAction action, const HandPose& pose) {
             break;
         }
     }
+    return euler;
+}
+
+engine::Vector3 EulerAfter(BotAction action, const HandPose& pose, PlanMemo& memo) {
     // Read back as the figure's transform would report it, so later steps start alike.
-    return engine::Quaternion::Euler(euler).eulerAngles();
+    const engine::Quaternion& rotation =
+        action == BotAction::Flip ? memo.Rotation(pose.localEuler) : engine::Quaternion::identity();
+    return memo.ReadBack(TurnedEuler(action, pose, rotation));
+}
+
+}  // namespace
+
+engine::Vector3 EulerAfter(BotAction action, const HandPose& pose) {
+    PlanMemo memo;
+    return EulerAfter(action, pose, memo);
+}
+
+BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower) {
+    PlanMemo memo;
+    return NextAction(bricks, pose, tower, memo);
 }
 
 // Turns and flips come back to poses already met (a turn each way, two flips), and a
 // pose met again scores as it did and leads where it led, later: it can never be
 // strictly better, so it is passed over.
-BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower) {
+BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower,
+                     PlanMemo& memo) {
+    memo.Use(bricks, tower);
     std::vector<Candidate> frontier{{pose, BotAction::Drop, 0}};
+    std::vector<Candidate> next;
     std::vector<engine::Vector3> met;
     double bestScore = -1e18;
     BotAction best = BotAction::Drop;
     for (int length = 0; length <= kSearchDepth; ++length) {
-        std::vector<Candidate> next;
+        next.clear();
         for (const Candidate& candidate : frontier) {
             const engine::Vector3& euler = candidate.pose.localEuler;
             if (std::find(met.begin(), met.end(), euler) != met.end()) continue;
             met.push_back(euler);
-            if (auto cells = OrientedCells(bricks, engine::Quaternion::Euler(candidate.pose.localEuler))) {
-                const double score = EvaluateDrop(tower, *cells).score;
+            if (const auto& cells = memo.Cells(euler)) {
+                const double score = memo.Score(*cells);
                 // Strictly better only: of equal results the shorter way wins.
                 if (score > bestScore + 1e-9) {
                     bestScore = score;
@@ -126,11 +150,11 @@ BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose&
             if (length == kSearchDepth) continue;
             for (BotAction action : {BotAction::RotateClockwise, BotAction::RotateCounterClockwise, BotAction::Flip}) {
                 HandPose turned = candidate.pose;
-                turned.localEuler = EulerAfter(action, candidate.pose);
+                turned.localEuler = EulerAfter(action, candidate.pose, memo);
                 next.push_back({turned, length == 0 ? action : candidate.first, length + 1});
             }
         }
-        frontier = std::move(next);
+        std::swap(frontier, next);
     }
     return best;
 }

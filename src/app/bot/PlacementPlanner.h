@@ -41,8 +41,14 @@ struct HandPose {
 // about the vertical, a flip a half turn about whichever axis lies across the view.
 engine::Vector3 EulerAfter(BotAction action, const HandPose& pose);
 
+class PlanMemo;
+
+
 // The first gesture on the shortest way to the orientation whose drop scores best;
 // Drop when the current orientation is already the best.
 BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower);
+// The same, taking what it works out again from the memo and keeping it there.
+BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower,
+                     PlanMemo& memo);
 
 }  // namespace app::bot

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/assets/ColumnCells.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+
+namespace app::bot {
+
+struct TowerShape;
+
+// What planning works out again for every gesture of a figure and every figure of a
+// game: the rotation of a pose, a turned pose read back, the cells of an orientation
+// and the score of a drop. Each is a pure function of its inputs, so a value is kept
+// under the exact bits of its inputs and handed back as it was computed. Cells are
+// kept for one figure's bricks, scores for one tower, and forgotten when those change;
+// the memo starts over beyond a bound, as poses read back from a settling figure can
+// differ in their last bits without end.
+class PlanMemo {
+public:
+    static constexpr size_t MAX_POSES = 1024;
+
+    // Quaternion::Euler(euler).
+    const engine::Quaternion& Rotation(const engine::Vector3& euler);
+    // Quaternion::Euler(euler).eulerAngles(): the pose as a transform reports it.
+    const engine::Vector3& ReadBack(const engine::Vector3& euler);
+    // OrientedCells(bricks, Rotation(euler)) for the bricks of the last Use.
+    const std::optional<std::vector<ColumnCell>>& Cells(const engine::Vector3& euler);
+    // EvaluateDrop(tower, cells).score for the tower of the last Use.
+    double Score(const std::vector<ColumnCell>& cells);
+
+    // The bricks and the tower the next look-ups plan for.
+    void Use(const std::vector<engine::Vector3>& bricks, const TowerShape& tower);
+    size_t poseCount() const { return poses_.size(); }
+
+private:
+    struct Key {
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        engine::Quaternion rotation;
+        std::optional<engine::Vector3> readBack;
+        std::optional<std::optional<std::vector<ColumnCell>>> cells;
+    };
+
+    static Key KeyOf(const engine::Vector3& euler);
+    Entry& EntryFor(const engine::Vector3& euler);
+
+    std::unordered_map<Key, Entry, KeyHash> poses_;
+    std::vector<engine::Vector3> bricks_;
+    std::vector<int> towerLayers_;
+    std::vector<std::pair<std::vector<ColumnCell>, double>> scores_;
+    bool used_ = false;
+};
+
+}  // namespace app::bot
