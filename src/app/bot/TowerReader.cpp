@@ -62,11 +62,16 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
     return tower;
 }
 
+// Asked every frame the hand is ready. The bricks on their way out are listed apart,
+// and a figure's bricks come in a row, so each figure is asked once.
 bool TowerReader::TowerSettling() {
+    if (!Brick::destroyingBricks().empty()) return true;
+    const Figure* asked = nullptr;
     for (Brick* brick : Brick::bricks()) {
-        if (brick->isDestroying()) return true;
         const Figure* figure = brick->figure();
-        if (figure && !figure->waitForDrop() && figure->isFalling()) return true;
+        if (!figure || figure == asked) continue;
+        asked = figure;
+        if (!figure->waitForDrop() && figure->isFalling()) return true;
     }
     return false;
 }
