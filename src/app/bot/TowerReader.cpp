@@ -17,12 +17,30 @@ struct RestingBrick {
     float y;
 };
 
-bool PartOfTower(const Brick& brick, const GameplayManager& manager) {
-    if (brick.isDestroying()) return false;
-    const Figure* figure = brick.figure();
-    if (!figure || figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) return false;
-    return figure != manager.figureActive.get() && figure != manager.figureNext.get();
-}
+// A figure's bricks come in a row, so whether it rests in the tower is asked once for them.
+class TowerFigures {
+public:
+    explicit TowerFigures(const GameplayManager& manager)
+        : hand_(manager.figureActive.get()), preview_(manager.figureNext.get()) {}
+
+    bool PartOfTower(const Brick& brick) {
+        if (brick.isDestroying()) return false;
+        const Figure* figure = brick.figure();
+        if (!figure) return false;
+        if (figure != asked_) {
+            asked_ = figure;
+            rests_ = !(figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) && figure != hand_ &&
+                     figure != preview_;
+        }
+        return rests_;
+    }
+
+private:
+    const Figure* hand_;
+    const Figure* preview_;
+    const Figure* asked_ = nullptr;
+    bool rests_ = false;
+};
 
 }  // namespace
 
@@ -39,8 +57,9 @@ TowerShape TowerReader::ReadTower(const GameplayManager& manager) {
     const engine::Transform* holder = nullptr;
     bool holderInContainer = false;
     engine::Matrix4x4 holderWithin;
+    TowerFigures figures(manager);
     for (Brick* brick : Brick::bricks()) {
-        if (!PartOfTower(*brick, manager)) continue;
+        if (!figures.PartOfTower(*brick)) continue;
         const engine::Transform& t = *brick->transform();
         if (t.parent() != holder) {
             holder = t.parent();
