@@ -54,12 +54,17 @@ void ParticleSystem::Emit(const ParticleBurstDef& def, const Vector3& origin) {
 }
 
 void ParticleSystem::Update(float dt) {
+    // One pass: each survivor is moved down over the dead before it, in order.
+    size_t kept = 0;
     for (Particle& p : particles_) {
         p.age += dt;
+        if (p.age >= p.lifetime) continue;
         p.velocity += p.gravity * dt;
         p.position += p.velocity * dt;
+        if (&particles_[kept] != &p) particles_[kept] = p;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.resize(kept);
 }
 
 void ParticleSystem::AppendInstances(std::vector<InstanceData>& out) const {

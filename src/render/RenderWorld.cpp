@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "render/ColumnMath.h"
 #include "render/FreeSlots.h"
 
 namespace render {
@@ -228,11 +229,11 @@ void RenderWorld::RemoveLeader(uint32_t index) {
 engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
     if (!slot.following || slot.leader == UINT32_MAX) return slot.matrix;
     const engine::Matrix4x4& leader = slots_[slot.leader].matrix;
-    return slot.offsetIsIdentity ? leader : leader * slot.offset;
+    return slot.offsetIsIdentity ? leader : column_math::Product(leader, slot.offset);
 }
 
 engine::Matrix4x4 RenderWorld::WorldMatrixOf(const Slot& slot) const {
-    return frameIsWorld_ ? MatrixOf(slot) : frameToWorld_ * MatrixOf(slot);
+    return frameIsWorld_ ? MatrixOf(slot) : column_math::Product(frameToWorld_, MatrixOf(slot));
 }
 
 bool RenderWorld::IsVisible(RendererId id) const {
@@ -393,8 +394,11 @@ void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
         TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
     const double bound = DriftBound();
-    for (Group& group : groups_)
+    // A parked group is not even looked at until the bound reaches the end of its parking.
+    for (uint32_t index : GroupsDue(bound)) {
+        Group& group = groups_[index];
         if (!group.leaders.empty() && !(bound < group.standsUntil)) CullGroup(group, camera, volume, bound);
+    }
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
         if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);

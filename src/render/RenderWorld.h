@@ -152,6 +152,15 @@ private:
         // The verdict surely holds while the drift bound stays below this: a group so
         // far from every edge is passed over without a look (see ParkIfStanding).
         double standsUntil = -1.0;
+        // Told apart from its earlier parkings, whose wake-ups are then let pass.
+        uint32_t parking = 0;
+        bool awake = false;  // listed in awake_
+    };
+    struct Parked {
+        double until;
+        uint32_t group;
+        uint32_t parking;
+        bool operator>(const Parked& other) const { return until > other.until; }
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -183,7 +192,12 @@ private:
     // own drift grows faster.
     double DriftBound() const;
     void ParkIfStanding(Group& group, double bound);
+    void Wake(uint32_t group);
     void UnparkAll();
+    // The groups to look at for this drift bound, in index order: those awake and those
+    // whose parking ended; either list then leaves them.
+    const std::vector<uint32_t>& GroupsDue(double bound);
+    void DropStaleParkings();
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
@@ -203,6 +217,11 @@ private:
     std::vector<uint32_t> leaders_;
     std::vector<Group> groups_;
     std::vector<uint32_t> freeGroups_;
+    // Groups not parked, which a moving frame looks at, and the parked ones by when their
+    // parking ends (a heap, earliest first, holding ended parkings until they reach the top).
+    std::vector<uint32_t> awake_;
+    std::vector<Parked> parked_;
+    std::vector<uint32_t> due_;
     std::vector<RenderBatch> batches_;
     std::map<BatchKey, uint32_t> batchIndex_;
     std::vector<RenderBatch*> drawOrder_;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "render/FreeSlots.h"
@@ -41,7 +42,16 @@ void RenderWorld::Unsettle(uint32_t index) {
     Group& group = groups_[index];
     group.boundsDirty = true;
     group.settled = Overlap::Crossing;
+    Wake(index);
+}
+
+void RenderWorld::Wake(uint32_t index) {
+    Group& group = groups_[index];
     group.standsUntil = -1.0;
+    ++group.parking;
+    if (group.awake) return;
+    group.awake = true;
+    awake_.push_back(index);
 }
 
 double RenderWorld::DriftBound() const {
@@ -54,8 +64,11 @@ double RenderWorld::DriftBound() const {
 // its verdict holds at least until the bound has grown by the room it has left. A
 // little less, for the rounding of the sums.
 void RenderWorld::ParkIfStanding(Group& group, double bound) {
-    group.standsUntil = -1.0;
-    if (!VerdictStands(group)) return;
+    const uint32_t index = static_cast<uint32_t>(&group - groups_.data());
+    if (!VerdictStands(group)) {
+        Wake(index);
+        return;
+    }
     if (group.reach.x > boundReach_.x || group.reach.y > boundReach_.y || group.reach.z > boundReach_.z) {
         // The bound only ever weighs more from here on, which brings the others' looks
         // earlier, never later.
@@ -63,11 +76,48 @@ void RenderWorld::ParkIfStanding(Group& group, double bound) {
         bound = DriftBound();
     }
     constexpr double kRounding = 1e-6;
-    group.standsUntil = bound + (group.limit - DriftOf(group)) - kRounding;
+    const double until = bound + (group.limit - DriftOf(group)) - kRounding;
+    // The bound never shrinks: a parking already over (or not a number) is no parking.
+    if (!(until > bound)) {
+        Wake(index);
+        group.standsUntil = until;
+        return;
+    }
+    group.standsUntil = until;
+    ++group.parking;
+    parked_.push_back({until, index, group.parking});
+    std::push_heap(parked_.begin(), parked_.end(), std::greater<>{});
+    if (parked_.size() > 2 * groups_.size() + 64) DropStaleParkings();
 }
 
 void RenderWorld::UnparkAll() {
-    for (Group& group : groups_) group.standsUntil = -1.0;
+    for (uint32_t index = 0; index < groups_.size(); ++index) Wake(index);
+    parked_.clear();
+}
+
+// Parkings ended early (the group woken by a change) stay in the heap until they reach
+// its top; they are dropped here before they could outnumber the groups.
+void RenderWorld::DropStaleParkings() {
+    std::erase_if(parked_, [&](const Parked& p) { return p.parking != groups_[p.group].parking; });
+    std::make_heap(parked_.begin(), parked_.end(), std::greater<>{});
+}
+
+const std::vector<uint32_t>& RenderWorld::GroupsDue(double bound) {
+    due_.clear();
+    while (!parked_.empty() && !(bound < parked_.front().until)) {
+        std::pop_heap(parked_.begin(), parked_.end(), std::greater<>{});
+        const Parked ended = parked_.back();
+        parked_.pop_back();
+        if (ended.parking == groups_[ended.group].parking) due_.push_back(ended.group);
+    }
+    for (uint32_t index : awake_) {
+        groups_[index].awake = false;
+        due_.push_back(index);
+    }
+    awake_.clear();
+    std::sort(due_.begin(), due_.end());
+    due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
+    return due_;
 }
 
 void RenderWorld::RefreshGroupBounds(Group& group) {
