@@ -54,17 +54,12 @@ void ParticleSystem::Emit(const ParticleBurstDef& def, const Vector3& origin) {
 }
 
 void ParticleSystem::Update(float dt) {
-    // One pass: each survivor is moved down over the dead before it, in order.
-    size_t kept = 0;
     for (Particle& p : particles_) {
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
         p.velocity += p.gravity * dt;
         p.position += p.velocity * dt;
-        if (&particles_[kept] != &p) particles_[kept] = p;
-        ++kept;
     }
-    particles_.resize(kept);
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 }
 
 void ParticleSystem::AppendInstances(std::vector<InstanceData>& out) const {

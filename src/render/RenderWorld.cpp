@@ -394,10 +394,11 @@ void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
         TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
     const double bound = DriftBound();
-    // A parked group is not even looked at until the bound reaches the end of its parking.
-    for (uint32_t index : GroupsDue(bound)) {
-        Group& group = groups_[index];
-        if (!group.leaders.empty() && !(bound < group.standsUntil)) CullGroup(group, camera, volume, bound);
+    // The parkings are read from their own array, so the groups still parked cost a
+    // compare each and none of their bookkeeping is brought in.
+    for (uint32_t index = 0; index < standsUntil_.size(); ++index) {
+        if (bound < standsUntil_[index]) continue;
+        if (!groups_[index].leaders.empty()) CullGroup(index, camera, volume, bound);
     }
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];

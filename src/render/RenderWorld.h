@@ -149,18 +149,6 @@ private:
         // the group less than the verdict's room.
         double limit = 0;
         engine::Vector3 reach;
-        // The verdict surely holds while the drift bound stays below this: a group so
-        // far from every edge is passed over without a look (see ParkIfStanding).
-        double standsUntil = -1.0;
-        // Told apart from its earlier parkings, whose wake-ups are then let pass.
-        uint32_t parking = 0;
-        bool awake = false;  // listed in awake_
-    };
-    struct Parked {
-        double until;
-        uint32_t group;
-        uint32_t parking;
-        bool operator>(const Parked& other) const { return until > other.until; }
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -185,19 +173,14 @@ private:
     void RefreshBounds(Slot& slot);
     void RefreshGroupBounds(Group& group);
     void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
-    void CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound);
+    void CullGroup(uint32_t group, const Camera& camera, const CullVolume& volume, double bound);
     double DriftOf(const Group& group) const;
     bool VerdictStands(const Group& group) const;
     // The drift weighed by the farthest reach of any group on each axis: no group's
     // own drift grows faster.
     double DriftBound() const;
-    void ParkIfStanding(Group& group, double bound);
-    void Wake(uint32_t group);
+    void ParkIfStanding(uint32_t group, double bound);
     void UnparkAll();
-    // The groups to look at for this drift bound, in index order: those awake and those
-    // whose parking ended; either list then leaves them.
-    const std::vector<uint32_t>& GroupsDue(double bound);
-    void DropStaleParkings();
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
@@ -216,12 +199,10 @@ private:
     // without a walk over every follower's slot; grouped ones are listed in their group.
     std::vector<uint32_t> leaders_;
     std::vector<Group> groups_;
+    // For each group, the drift bound below which its verdict surely holds: a group so
+    // far from every edge is passed over without a look (see ParkIfStanding).
+    std::vector<double> standsUntil_;
     std::vector<uint32_t> freeGroups_;
-    // Groups not parked, which a moving frame looks at, and the parked ones by when their
-    // parking ends (a heap, earliest first, holding ended parkings until they reach the top).
-    std::vector<uint32_t> awake_;
-    std::vector<Parked> parked_;
-    std::vector<uint32_t> due_;
     std::vector<RenderBatch> batches_;
     std::map<BatchKey, uint32_t> batchIndex_;
     std::vector<RenderBatch*> drawOrder_;

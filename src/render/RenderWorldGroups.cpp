@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "render/FreeSlots.h"
@@ -11,6 +10,7 @@ namespace render {
 
 GroupId RenderWorld::CreateGroup() {
     const uint32_t index = TakeFreeSlot(freeGroups_, groups_);
+    if (standsUntil_.size() < groups_.size()) standsUntil_.resize(groups_.size(), -1.0);
     Group& group = groups_[index];
     group.alive = true;
     group.named = 0;
@@ -42,16 +42,7 @@ void RenderWorld::Unsettle(uint32_t index) {
     Group& group = groups_[index];
     group.boundsDirty = true;
     group.settled = Overlap::Crossing;
-    Wake(index);
-}
-
-void RenderWorld::Wake(uint32_t index) {
-    Group& group = groups_[index];
-    group.standsUntil = -1.0;
-    ++group.parking;
-    if (group.awake) return;
-    group.awake = true;
-    awake_.push_back(index);
+    standsUntil_[index] = -1.0;
 }
 
 double RenderWorld::DriftBound() const {
@@ -63,12 +54,11 @@ double RenderWorld::DriftBound() const {
 // at most what the bound grows by, its reach being within the bound's on every axis, so
 // its verdict holds at least until the bound has grown by the room it has left. A
 // little less, for the rounding of the sums.
-void RenderWorld::ParkIfStanding(Group& group, double bound) {
-    const uint32_t index = static_cast<uint32_t>(&group - groups_.data());
-    if (!VerdictStands(group)) {
-        Wake(index);
-        return;
-    }
+void RenderWorld::ParkIfStanding(uint32_t index, double bound) {
+    const Group& group = groups_[index];
+    double& standsUntil = standsUntil_[index];
+    standsUntil = -1.0;
+    if (!VerdictStands(group)) return;
     if (group.reach.x > boundReach_.x || group.reach.y > boundReach_.y || group.reach.z > boundReach_.z) {
         // The bound only ever weighs more from here on, which brings the others' looks
         // earlier, never later.
@@ -76,48 +66,11 @@ void RenderWorld::ParkIfStanding(Group& group, double bound) {
         bound = DriftBound();
     }
     constexpr double kRounding = 1e-6;
-    const double until = bound + (group.limit - DriftOf(group)) - kRounding;
-    // The bound never shrinks: a parking already over (or not a number) is no parking.
-    if (!(until > bound)) {
-        Wake(index);
-        group.standsUntil = until;
-        return;
-    }
-    group.standsUntil = until;
-    ++group.parking;
-    parked_.push_back({until, index, group.parking});
-    std::push_heap(parked_.begin(), parked_.end(), std::greater<>{});
-    if (parked_.size() > 2 * groups_.size() + 64) DropStaleParkings();
+    standsUntil = bound + (group.limit - DriftOf(group)) - kRounding;
 }
 
 void RenderWorld::UnparkAll() {
-    for (uint32_t index = 0; index < groups_.size(); ++index) Wake(index);
-    parked_.clear();
-}
-
-// Parkings ended early (the group woken by a change) stay in the heap until they reach
-// its top; they are dropped here before they could outnumber the groups.
-void RenderWorld::DropStaleParkings() {
-    std::erase_if(parked_, [&](const Parked& p) { return p.parking != groups_[p.group].parking; });
-    std::make_heap(parked_.begin(), parked_.end(), std::greater<>{});
-}
-
-const std::vector<uint32_t>& RenderWorld::GroupsDue(double bound) {
-    due_.clear();
-    while (!parked_.empty() && !(bound < parked_.front().until)) {
-        std::pop_heap(parked_.begin(), parked_.end(), std::greater<>{});
-        const Parked ended = parked_.back();
-        parked_.pop_back();
-        if (ended.parking == groups_[ended.group].parking) due_.push_back(ended.group);
-    }
-    for (uint32_t index : awake_) {
-        groups_[index].awake = false;
-        due_.push_back(index);
-    }
-    awake_.clear();
-    std::sort(due_.begin(), due_.end());
-    due_.erase(std::unique(due_.begin(), due_.end()), due_.end());
-    return due_;
+    std::fill(standsUntil_.begin(), standsUntil_.end(), -1.0);
 }
 
 void RenderWorld::RefreshGroupBounds(Group& group) {
@@ -177,9 +130,10 @@ void RenderWorld::Settle(Group& group, const Classification& verdict) {
 
 // A group that keeps its verdict while nothing in it changed leaves every member's
 // visibility as the same verdict gave it before.
-void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound) {
+void RenderWorld::CullGroup(uint32_t index, const Camera& camera, const CullVolume& volume, double bound) {
+    Group& group = groups_[index];
     if (VerdictStands(group)) {
-        ParkIfStanding(group, bound);
+        ParkIfStanding(index, bound);
         return;
     }
     if (group.boundsDirty) RefreshGroupBounds(group);
@@ -188,7 +142,7 @@ void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume
     const Overlap overlap = verdict.overlap;
     const bool same = overlap != Overlap::Crossing && overlap == group.settled;
     Settle(group, verdict);
-    ParkIfStanding(group, bound);
+    ParkIfStanding(index, bound);
     if (same) return;
     for (uint32_t index : group.leaders) {
         Slot& slot = slots_[index];
