@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render/ColumnMath.h"
+
 namespace render {
 
 using engine::Matrix4x4;
@@ -46,8 +48,8 @@ CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld, cons
     local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
     Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
     if (!frameToWorld.IsIdentity()) {
-        frameToCamera_ = frameToCamera_ * frameToWorld;
-        cameraToFrame = worldToFrame * cameraToFrame;
+        frameToCamera_ = column_math::Product(frameToCamera_, frameToWorld);
+        cameraToFrame = column_math::Product(worldToFrame, cameraToFrame);
     }
     frameBounds_ = local_.Transformed(cameraToFrame);
 }
@@ -56,6 +58,14 @@ bool CullVolume::Touches(const Bounds& box) const {
     // Separating axes: the camera's three axes and the frame's three. The
     // remaining edge-pair axes are skipped, which can only keep a box visible.
     // The frame's axes go first: they need no transform of the box.
+#if defined(__SSE2__)
+    using namespace column_math;
+    if (ApartOnAnAxis(Lanes(box.center), Lanes(box.extents), Lanes(frameBounds_.center), Lanes(frameBounds_.extents)))
+        return false;
+    __m128 center, extents;
+    TransformBoxLanes(frameToCamera_, box.center, box.extents, center, extents);
+    return !ApartOnAnAxis(center, extents, Lanes(local_.center), Lanes(local_.extents));
+#else
     for (int i = 0; i < 3; ++i)
         if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i])
             return false;
@@ -63,6 +73,7 @@ bool CullVolume::Touches(const Bounds& box) const {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
     return true;
+#endif
 }
 
 namespace {

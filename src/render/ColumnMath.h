@@ -38,25 +38,42 @@ inline engine::Matrix4x4 Product(const engine::Matrix4x4& a, const engine::Matri
 
 inline __m128 Abs(__m128 v) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), v); }
 
-// m.MultiplyPoint(center) and the extents Bounds::Transformed gives.
-inline void TransformBox(const engine::Matrix4x4& m, const engine::Vector3& center, const engine::Vector3& extents,
-                         engine::Vector3& outCenter, engine::Vector3& outExtents) {
+inline __m128 Lanes(const engine::Vector3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+// m.MultiplyPoint(center) and the extents Bounds::Transformed gives, in lanes x, y, z
+// (the fourth holds w and a fourth extent, which nothing reads).
+inline void TransformBoxLanes(const engine::Matrix4x4& m, const engine::Vector3& center,
+                              const engine::Vector3& extents, __m128& outCenter, __m128& outExtents) {
     const __m128 c0 = Column(m, 0), c1 = Column(m, 1), c2 = Column(m, 2), c3 = Column(m, 3);
     __m128 p = _mm_mul_ps(c0, _mm_set1_ps(center.x));
     p = _mm_add_ps(p, _mm_mul_ps(c1, _mm_set1_ps(center.y)));
     p = _mm_add_ps(p, _mm_mul_ps(c2, _mm_set1_ps(center.z)));
     p = _mm_add_ps(p, c3);
+    const float w = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (w != 0.0f && w != 1.0f) p = _mm_div_ps(p, _mm_set1_ps(w));
     __m128 e = _mm_mul_ps(Abs(c0), _mm_set1_ps(extents.x));
     e = _mm_add_ps(e, _mm_mul_ps(Abs(c1), _mm_set1_ps(extents.y)));
     e = _mm_add_ps(e, _mm_mul_ps(Abs(c2), _mm_set1_ps(extents.z)));
+    outCenter = p;
+    outExtents = e;
+}
+
+inline void TransformBox(const engine::Matrix4x4& m, const engine::Vector3& center, const engine::Vector3& extents,
+                         engine::Vector3& outCenter, engine::Vector3& outExtents) {
+    __m128 p, e;
+    TransformBoxLanes(m, center, extents, p, e);
     alignas(16) float point[4];
     alignas(16) float reach[4];
     _mm_store_ps(point, p);
     _mm_store_ps(reach, e);
-    const float w = point[3];
-    outCenter = w != 0.0f && w != 1.0f ? engine::Vector3{point[0] / w, point[1] / w, point[2] / w}
-                                       : engine::Vector3{point[0], point[1], point[2]};
+    outCenter = {point[0], point[1], point[2]};
     outExtents = {reach[0], reach[1], reach[2]};
+}
+
+// Whether |center - otherCenter| > extents + otherExtents on x, y or z.
+inline bool ApartOnAnAxis(__m128 center, __m128 extents, __m128 otherCenter, __m128 otherExtents) {
+    const __m128 apart = _mm_cmpgt_ps(Abs(_mm_sub_ps(center, otherCenter)), _mm_add_ps(extents, otherExtents));
+    return (_mm_movemask_ps(apart) & 0x7) != 0;
 }
 
 #else

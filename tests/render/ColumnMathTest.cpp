@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "render/Bounds.h"
 #include "render/ColumnMath.h"
@@ -79,6 +80,41 @@ TEST(ColumnMath, BoxTransformsAreBitForBitTheScalarOnes) {
         }
     }
 }
+
+#if defined(__SSE2__)
+// The separating-axis step of culling: an axis separates only when the gap is strictly
+// wider than the two half sizes, and a gap not a number separates nothing.
+TEST(ColumnMath, BoxesAreApartExactlyWhenTheScalarTestSaysSo) {
+    std::mt19937 random(13);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto scalarApart = [](const Vector3& c, const Vector3& e, const Vector3& oc, const Vector3& oe) {
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(c[i] - oc[i]) > e[i] + oe[i]) return true;
+        return false;
+    };
+    struct Case {
+        Vector3 center, extents, otherCenter, otherExtents;
+    };
+    std::vector<Case> cases = {
+        {{2, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},            // touching faces
+        {{0, 0, -2.0001f}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},     // just apart on z only
+        {{nan, 0, 0}, {1, 1, 1}, {0, 0, 0}, {1, 1, 1}},          // not a number
+        {{0, 0, 0}, {-0.0f, 0, 0}, {-0.0f, 0, 0}, {0, 0, 0}},    // points on signed zeros
+    };
+    for (int trial = 0; trial < 4000; ++trial)
+        cases.push_back({{Tricky(random), Tricky(random), Tricky(random)},
+                         {Tricky(random), Tricky(random), Tricky(random)},
+                         {Tricky(random), Tricky(random), Tricky(random)},
+                         {Tricky(random), Tricky(random), Tricky(random)}});
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        using namespace column_math;
+        ASSERT_EQ(ApartOnAnAxis(Lanes(c.center), Lanes(c.extents), Lanes(c.otherCenter), Lanes(c.otherExtents)),
+                  scalarApart(c.center, c.extents, c.otherCenter, c.otherExtents))
+            << "case " << i;
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace render
