@@ -76,6 +76,7 @@ bool CullVolume::Touches(const Bounds& box) const {
 #endif
 }
 
+#if !defined(__SSE2__)
 namespace {
 
 // Far more than the rounding of a box test at these magnitudes, far less than a brick.
@@ -84,6 +85,7 @@ float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeEx
 }
 
 }  // namespace
+#endif
 
 // Touches finds a box outside when one of six axes separates it from the volume: a box
 // separated with slack on such an axis has every box within it separated on the same
@@ -94,6 +96,22 @@ float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeEx
 Classification CullVolume::Classify(const Bounds& box) const {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(box.extents[i]) || !std::isfinite(box.center[i])) return {};
+#if defined(__SSE2__)
+    using namespace column_math;
+    __m128 center, extents;
+    TransformBoxLanes(frameToCamera_, box.center, box.extents, center, extents);
+    float apart[4], inside[4];
+    Margins(center, extents, Lanes(local_.center), Lanes(local_.extents), apart, inside);
+    float apartBy = -1;  // the widest separation on a camera axis, beyond slack
+    float insideBy = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        apartBy = std::max(apartBy, apart[i]);
+        insideBy = std::min(insideBy, inside[i]);
+    }
+    if (apartBy > 0) return {Overlap::Outside, apartBy * 0.5f};
+    if (ApartWithSlack(Lanes(box.center), Lanes(box.extents), Lanes(frameBounds_.center), Lanes(frameBounds_.extents)))
+        return {Overlap::Outside, 0};
+#else
     const Bounds local = box.Transformed(frameToCamera_);
     float apartBy = -1;  // the widest separation on a camera axis, beyond slack
     float insideBy = std::numeric_limits<float>::max();
@@ -109,6 +127,7 @@ Classification CullVolume::Classify(const Bounds& box) const {
         if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i] + slack)
             return {Overlap::Outside, 0};
     }
+#endif
     if (insideBy >= 0) return {Overlap::Inside, insideBy * 0.5f};
     return {};
 }

@@ -76,6 +76,33 @@ inline bool ApartOnAnAxis(__m128 center, __m128 extents, __m128 otherCenter, __m
     return (_mm_movemask_ps(apart) & 0x7) != 0;
 }
 
+// Per axis, the rounding allowance of a box test, 1e-4 * (1 + |c| + e + |oc| + oe) summed
+// left to right: far more than the rounding at these magnitudes, far less than a brick.
+inline __m128 Slack(__m128 center, __m128 extents, __m128 otherCenter, __m128 otherExtents) {
+    __m128 sum = _mm_add_ps(_mm_set1_ps(1.0f), Abs(center));
+    sum = _mm_add_ps(sum, extents);
+    sum = _mm_add_ps(sum, Abs(otherCenter));
+    sum = _mm_add_ps(sum, otherExtents);
+    return _mm_mul_ps(_mm_set1_ps(1e-4f), sum);
+}
+
+// Per axis, how far a box is apart from a volume beyond the slack,
+// |c - oc| - ((e + oe) + slack), and how far inside it, (oe - slack) - (|c - oc| + e).
+inline void Margins(__m128 center, __m128 extents, __m128 otherCenter, __m128 otherExtents, float apartBy[4],
+                    float insideBy[4]) {
+    const __m128 slack = Slack(center, extents, otherCenter, otherExtents);
+    const __m128 apart = Abs(_mm_sub_ps(center, otherCenter));
+    _mm_storeu_ps(apartBy, _mm_sub_ps(apart, _mm_add_ps(_mm_add_ps(extents, otherExtents), slack)));
+    _mm_storeu_ps(insideBy, _mm_sub_ps(_mm_sub_ps(otherExtents, slack), _mm_add_ps(apart, extents)));
+}
+
+// Whether |c - oc| > (e + oe) + slack on x, y or z.
+inline bool ApartWithSlack(__m128 center, __m128 extents, __m128 otherCenter, __m128 otherExtents) {
+    const __m128 slack = Slack(center, extents, otherCenter, otherExtents);
+    const __m128 reach = _mm_add_ps(_mm_add_ps(extents, otherExtents), slack);
+    return (_mm_movemask_ps(_mm_cmpgt_ps(Abs(_mm_sub_ps(center, otherCenter)), reach)) & 0x7) != 0;
+}
+
 #else
 
 inline engine::Matrix4x4 Product(const engine::Matrix4x4& a, const engine::Matrix4x4& b) { return a * b; }

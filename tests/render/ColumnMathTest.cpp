@@ -114,6 +114,28 @@ TEST(ColumnMath, BoxesAreApartExactlyWhenTheScalarTestSaysSo) {
             << "case " << i;
     }
 }
+
+// The allowances and margins the view volume classifies boxes by, as the scalar sums
+// give them, and the slack test beside them.
+TEST(ColumnMath, ClassifyingMarginsAreBitForBitTheScalarOnes) {
+    std::mt19937 random(14);
+    auto randomVector = [&] { return Vector3{Tricky(random), Tricky(random), Tricky(random)}; };
+    for (int trial = 0; trial < 4000; ++trial) {
+        const Vector3 c = randomVector(), e = randomVector(), oc = randomVector(), oe = randomVector();
+        using namespace column_math;
+        float apart[4], inside[4];
+        Margins(Lanes(c), Lanes(e), Lanes(oc), Lanes(oe), apart, inside);
+        bool apartWithSlack = false;
+        for (int i = 0; i < 3; ++i) {
+            const float slack = 1e-4f * (1.0f + std::fabs(c[i]) + e[i] + std::fabs(oc[i]) + oe[i]);
+            const float gap = std::fabs(c[i] - oc[i]);
+            ASSERT_TRUE(Same(apart[i], gap - (e[i] + oe[i] + slack))) << "trial " << trial << ", axis " << i;
+            ASSERT_TRUE(Same(inside[i], oe[i] - slack - (gap + e[i]))) << "trial " << trial << ", axis " << i;
+            apartWithSlack = apartWithSlack || gap > e[i] + oe[i] + slack;
+        }
+        ASSERT_EQ(ApartWithSlack(Lanes(c), Lanes(e), Lanes(oc), Lanes(oe)), apartWithSlack) << "trial " << trial;
+    }
+}
 #endif
 
 }  // namespace
