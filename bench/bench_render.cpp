@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/ReferenceFrame.h"
 #include "engine/ScriptedPlatform.h"
 #include "engine/Transform.h"
+#include "render/Camera.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
 #include "render/RenderWorld.h"
@@ -95,6 +97,50 @@ void BM_PrepareStillTower(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrepareStillTower)->Unit(benchmark::kMicrosecond);
+
+// The box tests of culling in a turned frame: a brick's test alone and a figure's
+// classification, over a spread of boxes inside, across and outside the view.
+struct ViewBoxes {
+    render::CullVolume volume;
+    std::vector<render::Bounds> boxes;
+
+    ViewBoxes() : volume(GameCamera(), Matrix4x4::TRS({0, -8, 0}, Quaternion::Euler(0, 33, 0), Vector3::one())) {
+        for (int i = 0; i < 1024; ++i) {
+            const float t = static_cast<float>(i);
+            boxes.push_back({{std::sin(t) * 6.0f, 0.02f * t, std::cos(t * 0.7f) * 3.0f}, {0.3f, 0.2f, 0.3f}});
+        }
+    }
+    static render::Camera GameCamera() {
+        render::Camera camera;
+        camera.position = {0, 6, -12};
+        camera.rotation = Quaternion::Euler(20, 0, 0);
+        camera.orthographicSize = 3.4f;
+        camera.aspect = 0.5625f;
+        return camera;
+    }
+};
+
+void BM_CullVolumeTouches(benchmark::State& state) {
+    const ViewBoxes view;
+    for (auto _ : state) {
+        int touching = 0;
+        for (const render::Bounds& box : view.boxes) touching += view.volume.Touches(box);
+        benchmark::DoNotOptimize(touching);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(view.boxes.size()));
+}
+BENCHMARK(BM_CullVolumeTouches)->Unit(benchmark::kMicrosecond);
+
+void BM_CullVolumeClassify(benchmark::State& state) {
+    const ViewBoxes view;
+    for (auto _ : state) {
+        float room = 0;
+        for (const render::Bounds& box : view.boxes) room += view.volume.Classify(box).room;
+        benchmark::DoNotOptimize(room);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(view.boxes.size()));
+}
+BENCHMARK(BM_CullVolumeClassify)->Unit(benchmark::kMicrosecond);
 
 // The game's scene shape through the render system: a turning container holding the
 // stack, which rises and holds figures of four bricks, each brick a visual without a

@@ -4,6 +4,7 @@
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Vector3.h"
+#include "render/ColumnMath.h"
 
 namespace render {
 
@@ -28,11 +29,7 @@ struct Bounds {
     // The smallest axis-aligned box holding this box after the transform.
     Bounds Transformed(const engine::Matrix4x4& m) const {
         Bounds out;
-        out.center = m.MultiplyPoint(center);
-        for (int row = 0; row < 3; ++row) {
-            out.extents[row] = std::fabs(m.at(row, 0)) * extents.x + std::fabs(m.at(row, 1)) * extents.y +
-                               std::fabs(m.at(row, 2)) * extents.z;
-        }
+        column_math::TransformBox(m, center, extents, out.center, out.extents);
         return out;
     }
 };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "render/ColumnMath.h"
+
 namespace render {
 
 using engine::Matrix4x4;
@@ -46,8 +48,8 @@ CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld, cons
     local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
     Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
     if (!frameToWorld.IsIdentity()) {
-        frameToCamera_ = frameToCamera_ * frameToWorld;
-        cameraToFrame = worldToFrame * cameraToFrame;
+        frameToCamera_ = column_math::Product(frameToCamera_, frameToWorld);
+        cameraToFrame = column_math::Product(worldToFrame, cameraToFrame);
     }
     frameBounds_ = local_.Transformed(cameraToFrame);
 }
@@ -56,6 +58,14 @@ bool CullVolume::Touches(const Bounds& box) const {
     // Separating axes: the camera's three axes and the frame's three. The
     // remaining edge-pair axes are skipped, which can only keep a box visible.
     // The frame's axes go first: they need no transform of the box.
+#if defined(__SSE2__)
+    using namespace column_math;
+    if (ApartOnAnAxis(Lanes(box.center), Lanes(box.extents), Lanes(frameBounds_.center), Lanes(frameBounds_.extents)))
+        return false;
+    __m128 center, extents;
+    TransformBoxLanes(frameToCamera_, box.center, box.extents, center, extents);
+    return !ApartOnAnAxis(center, extents, Lanes(local_.center), Lanes(local_.extents));
+#else
     for (int i = 0; i < 3; ++i)
         if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i])
             return false;
@@ -63,8 +73,10 @@ bool CullVolume::Touches(const Bounds& box) const {
     for (int i = 0; i < 3; ++i)
         if (std::fabs(local.center[i] - local_.center[i]) > local.extents[i] + local_.extents[i]) return false;
     return true;
+#endif
 }
 
+#if !defined(__SSE2__)
 namespace {
 
 // Far more than the rounding of a box test at these magnitudes, far less than a brick.
@@ -73,6 +85,7 @@ float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeEx
 }
 
 }  // namespace
+#endif
 
 // Touches finds a box outside when one of six axes separates it from the volume: a box
 // separated with slack on such an axis has every box within it separated on the same
@@ -83,6 +96,22 @@ float Slack(float boxCenter, float boxExtent, float volumeCenter, float volumeEx
 Classification CullVolume::Classify(const Bounds& box) const {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(box.extents[i]) || !std::isfinite(box.center[i])) return {};
+#if defined(__SSE2__)
+    using namespace column_math;
+    __m128 center, extents;
+    TransformBoxLanes(frameToCamera_, box.center, box.extents, center, extents);
+    float apart[4], inside[4];
+    Margins(center, extents, Lanes(local_.center), Lanes(local_.extents), apart, inside);
+    float apartBy = -1;  // the widest separation on a camera axis, beyond slack
+    float insideBy = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        apartBy = std::max(apartBy, apart[i]);
+        insideBy = std::min(insideBy, inside[i]);
+    }
+    if (apartBy > 0) return {Overlap::Outside, apartBy * 0.5f};
+    if (ApartWithSlack(Lanes(box.center), Lanes(box.extents), Lanes(frameBounds_.center), Lanes(frameBounds_.extents)))
+        return {Overlap::Outside, 0};
+#else
     const Bounds local = box.Transformed(frameToCamera_);
     float apartBy = -1;  // the widest separation on a camera axis, beyond slack
     float insideBy = std::numeric_limits<float>::max();
@@ -98,6 +127,7 @@ Classification CullVolume::Classify(const Bounds& box) const {
         if (std::fabs(box.center[i] - frameBounds_.center[i]) > box.extents[i] + frameBounds_.extents[i] + slack)
             return {Overlap::Outside, 0};
     }
+#endif
     if (insideBy >= 0) return {Overlap::Inside, insideBy * 0.5f};
     return {};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "render/ColumnMath.h"
 #include "render/FreeSlots.h"
 
 namespace render {
@@ -228,11 +229,11 @@ void RenderWorld::RemoveLeader(uint32_t index) {
 engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
     if (!slot.following || slot.leader == UINT32_MAX) return slot.matrix;
     const engine::Matrix4x4& leader = slots_[slot.leader].matrix;
-    return slot.offsetIsIdentity ? leader : leader * slot.offset;
+    return slot.offsetIsIdentity ? leader : column_math::Product(leader, slot.offset);
 }
 
 engine::Matrix4x4 RenderWorld::WorldMatrixOf(const Slot& slot) const {
-    return frameIsWorld_ ? MatrixOf(slot) : frameToWorld_ * MatrixOf(slot);
+    return frameIsWorld_ ? MatrixOf(slot) : column_math::Product(frameToWorld_, MatrixOf(slot));
 }
 
 bool RenderWorld::IsVisible(RendererId id) const {
@@ -393,8 +394,12 @@ void RenderWorld::CullLeaders(const Camera& camera, const CullVolume& volume) {
         TakeVisibility(slot, Cull(slot, camera, volume), camera);
     }
     const double bound = DriftBound();
-    for (Group& group : groups_)
-        if (!group.leaders.empty() && !(bound < group.standsUntil)) CullGroup(group, camera, volume, bound);
+    // The parkings are read from their own array, so the groups still parked cost a
+    // compare each and none of their bookkeeping is brought in.
+    for (uint32_t index = 0; index < standsUntil_.size(); ++index) {
+        if (bound < standsUntil_[index]) continue;
+        if (!groups_[index].leaders.empty()) CullGroup(index, camera, volume, bound);
+    }
     for (uint32_t index : dirty_) {
         Slot& slot = slots_[index];
         if (slot.alive && slot.following) SetVisible(slot, FollowerVisible(slot, camera), true);

@@ -149,9 +149,6 @@ private:
         // the group less than the verdict's room.
         double limit = 0;
         engine::Vector3 reach;
-        // The verdict surely holds while the drift bound stays below this: a group so
-        // far from every edge is passed over without a look (see ParkIfStanding).
-        double standsUntil = -1.0;
     };
     using BatchKey = std::tuple<uint64_t, PipelineKey>;
 
@@ -176,13 +173,13 @@ private:
     void RefreshBounds(Slot& slot);
     void RefreshGroupBounds(Group& group);
     void TakeVisibility(Slot& leader, bool visible, const Camera& camera);
-    void CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound);
+    void CullGroup(uint32_t group, const Camera& camera, const CullVolume& volume, double bound);
     double DriftOf(const Group& group) const;
     bool VerdictStands(const Group& group) const;
     // The drift weighed by the farthest reach of any group on each axis: no group's
     // own drift grows faster.
     double DriftBound() const;
-    void ParkIfStanding(Group& group, double bound);
+    void ParkIfStanding(uint32_t group, double bound);
     void UnparkAll();
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);
@@ -202,6 +199,9 @@ private:
     // without a walk over every follower's slot; grouped ones are listed in their group.
     std::vector<uint32_t> leaders_;
     std::vector<Group> groups_;
+    // For each group, the drift bound below which its verdict surely holds: a group so
+    // far from every edge is passed over without a look (see ParkIfStanding).
+    std::vector<double> standsUntil_;
     std::vector<uint32_t> freeGroups_;
     std::vector<RenderBatch> batches_;
     std::map<BatchKey, uint32_t> batchIndex_;

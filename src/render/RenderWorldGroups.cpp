@@ -10,6 +10,7 @@ namespace render {
 
 GroupId RenderWorld::CreateGroup() {
     const uint32_t index = TakeFreeSlot(freeGroups_, groups_);
+    if (standsUntil_.size() < groups_.size()) standsUntil_.resize(groups_.size(), -1.0);
     Group& group = groups_[index];
     group.alive = true;
     group.named = 0;
@@ -41,7 +42,7 @@ void RenderWorld::Unsettle(uint32_t index) {
     Group& group = groups_[index];
     group.boundsDirty = true;
     group.settled = Overlap::Crossing;
-    group.standsUntil = -1.0;
+    standsUntil_[index] = -1.0;
 }
 
 double RenderWorld::DriftBound() const {
@@ -53,8 +54,10 @@ double RenderWorld::DriftBound() const {
 // at most what the bound grows by, its reach being within the bound's on every axis, so
 // its verdict holds at least until the bound has grown by the room it has left. A
 // little less, for the rounding of the sums.
-void RenderWorld::ParkIfStanding(Group& group, double bound) {
-    group.standsUntil = -1.0;
+void RenderWorld::ParkIfStanding(uint32_t index, double bound) {
+    const Group& group = groups_[index];
+    double& standsUntil = standsUntil_[index];
+    standsUntil = -1.0;
     if (!VerdictStands(group)) return;
     if (group.reach.x > boundReach_.x || group.reach.y > boundReach_.y || group.reach.z > boundReach_.z) {
         // The bound only ever weighs more from here on, which brings the others' looks
@@ -63,11 +66,11 @@ void RenderWorld::ParkIfStanding(Group& group, double bound) {
         bound = DriftBound();
     }
     constexpr double kRounding = 1e-6;
-    group.standsUntil = bound + (group.limit - DriftOf(group)) - kRounding;
+    standsUntil = bound + (group.limit - DriftOf(group)) - kRounding;
 }
 
 void RenderWorld::UnparkAll() {
-    for (Group& group : groups_) group.standsUntil = -1.0;
+    std::fill(standsUntil_.begin(), standsUntil_.end(), -1.0);
 }
 
 void RenderWorld::RefreshGroupBounds(Group& group) {
@@ -127,9 +130,10 @@ void RenderWorld::Settle(Group& group, const Classification& verdict) {
 
 // A group that keeps its verdict while nothing in it changed leaves every member's
 // visibility as the same verdict gave it before.
-void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume& volume, double bound) {
+void RenderWorld::CullGroup(uint32_t index, const Camera& camera, const CullVolume& volume, double bound) {
+    Group& group = groups_[index];
     if (VerdictStands(group)) {
-        ParkIfStanding(group, bound);
+        ParkIfStanding(index, bound);
         return;
     }
     if (group.boundsDirty) RefreshGroupBounds(group);
@@ -138,7 +142,7 @@ void RenderWorld::CullGroup(Group& group, const Camera& camera, const CullVolume
     const Overlap overlap = verdict.overlap;
     const bool same = overlap != Overlap::Crossing && overlap == group.settled;
     Settle(group, verdict);
-    ParkIfStanding(group, bound);
+    ParkIfStanding(index, bound);
     if (same) return;
     for (uint32_t index : group.leaders) {
         Slot& slot = slots_[index];

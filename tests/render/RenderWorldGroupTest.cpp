@@ -144,6 +144,24 @@ TEST(RenderWorldGroups, EveryRendererIsSeenAsWithoutGroupsWhileTheTowerMovesAndC
             brick.group = chance(0.2) ? -1 : static_cast<int>(pick(twins.groups.size()));
             twins.grouped.SetGroup(brick.body, brick.group < 0 ? GroupId{} : twins.groups[brick.group]);
         }
+        if (chance(0.01)) {
+            // A figure's group emptied and dropped, and a new one made in its place (the
+            // same slot), so whatever was known of the old one must not carry over.
+            const int old = static_cast<int>(pick(twins.groups.size()));
+            std::vector<TwinWorlds::Brick*> members;
+            for (TwinWorlds::Brick& b : twins.bricks) {
+                if (b.group != old) continue;
+                twins.grouped.SetGroup(b.body, {});
+                members.push_back(&b);
+            }
+            twins.grouped.DestroyGroup(twins.groups[old]);
+            if (chance(0.5)) twins.Both([&](RenderWorld& w) { w.Prepare(camera, PrepareFor::Counting); });
+            twins.groups[old] = twins.grouped.CreateGroup();
+            for (TwinWorlds::Brick* b : members) {
+                b->group = chance(0.7) ? old : -1;
+                if (b->group == old) twins.grouped.SetGroup(b->body, twins.groups[old]);
+            }
+        }
         if (chance(0.02)) {
             // A leader turned follower and back: it leaves its group's culling meanwhile.
             const RendererId other = twins.bricks[pick(twins.bricks.size())].body;

@@ -6,6 +6,7 @@
 #include "engine/Assert.h"
 #include "engine/StillSubtrees.h"
 #include "engine/Transform.h"
+#include "render/ColumnMath.h"
 #include "render/scene/RenderSystem.h"
 
 namespace render {
@@ -24,7 +25,7 @@ engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transf
 
 // Kept out of line: the still renderers' early return then needs no room for a matrix.
 [[gnu::noinline]] engine::Matrix4x4 InFrame(const PoseFrame& frame, const engine::Matrix4x4& localToWorld) {
-    return frame.worldToFrame * localToWorld;
+    return column_math::Product(frame.worldToFrame, localToWorld);
 }
 
 // A free block holds the next free one; a new chunk is threaded into the list whole.

@@ -108,11 +108,13 @@ void RenderSystem::SyncCamera() {
 void RenderSystem::OnRender() {
     SyncRenderers();
     SyncCamera();
-    Frame frame;
+    // The frame is kept from one to the next so its particle list keeps its room.
+    Frame& frame = frame_;
     frame.world = &world_;
     frame.camera = &fallbackCamera_;
     frame.background = background_;
     frame.overlay = overlay_;
+    frame.particles.clear();
     float dt = engine::Time::deltaTime();
     for (ParticleEmitter* emitter : emitters_) {
         emitter->Step(dt);

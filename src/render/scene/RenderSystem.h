@@ -80,6 +80,7 @@ private:
     uint64_t lastChangeCount_ = 0;
     bool membershipChanged_ = true;
     PoseFrame poseFrame_;
+    Frame frame_;
     // The announced reference frame, rigid or not, as of frameVersion_, and its world
     // stamp when last looked at.
     const engine::Transform* frameCandidate_ = nullptr;
