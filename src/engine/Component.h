@@ -82,6 +82,7 @@ private:
     bool updates_ = true;       // false for the transform, which has no behaviour
     bool framePasses_ = true;   // false when no per-frame hook is overridden
     bool startParked_ = false;  // waits outside the start queue until active and enabled
+    uint8_t framePassMask_ = 0b111;  // the passes whose hook the type overrides, bit per pass
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;
     size_t slot_ = 0;  // index in the world's update list

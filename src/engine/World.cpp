@@ -112,6 +112,10 @@ void World::OnComponentAttached(Component& component) {
         pendingStart_.emplace_back(&component);
         if (component.framePasses_) {
             for (size_t pass = 0; pass < passes_.size(); ++pass) {
+                if ((component.framePassMask_ & (1u << pass)) == 0) {
+                    component.passSlots_[pass] = UINT32_MAX;
+                    continue;
+                }
                 PassList& list = passes_[pass];
                 component.passSlots_[pass] = static_cast<uint32_t>(list.members.size());
                 list.members.push_back(&component);
