@@ -1,7 +1,6 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -72,19 +71,6 @@ World& World::Current() {
 
 World* World::CurrentOrNull() { return current; }
 
-// The first member from `i` on whose flag is raised, or n. Idle members are most of a
-// pass (pooled visuals, dozing figures), so their flags are passed eight at a time.
-size_t NextRaised(const std::vector<uint8_t>& flags, size_t i, size_t n) {
-    while (i + 8 <= n) {
-        uint64_t word;
-        std::memcpy(&word, flags.data() + i, sizeof word);
-        if (word != 0) break;
-        i += 8;
-    }
-    while (i < n && flags[i] == 0) ++i;
-    return i;
-}
-
 template <class F>
 void CallHook(Component& component, const char* hookName, F&& call) {
     try {
@@ -119,7 +105,7 @@ void World::OnComponentAttached(Component& component) {
                 PassList& list = passes_[pass];
                 component.passSlots_[pass] = static_cast<uint32_t>(list.members.size());
                 list.members.push_back(&component);
-                list.mayRun.push_back(0);
+                list.mayRun.Append(false);
             }
         }
     }
@@ -283,15 +269,15 @@ void World::RunPass(Pass pass, const char* hookName, Hook hook) {
     // Components attached during the pass are past the end and start next frame. A hook
     // may raise a later member's flag, so the next one is looked for after each visit.
     const size_t n = list.members.size();
-    for (size_t i = NextRaised(list.mayRun, 0, n); i < n; i = NextRaised(list.mayRun, i + 1, n)) {
+    for (size_t i = list.mayRun.NextRaised(0, n); i < n; i = list.mayRun.NextRaised(i + 1, n)) {
         Component* c = list.members[i];
         // The members lie apart in memory and each visit waits on its component and
         // its object in turn; asking for the next runnable member now lets those waits
         // overlap with this member's hook.
-        if (const size_t next = NextRaised(list.mayRun, i + 1, n); next < n && list.members[next])
+        if (const size_t next = list.mayRun.NextRaised(i + 1, n); next < n && list.members[next])
             __builtin_prefetch(list.members[next]);
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
-            list.mayRun[i] = 0;
+            list.mayRun.Set(i, false);
             continue;
         }
         CallHook(*c, hookName, [&] { hook(*c); });
@@ -322,13 +308,13 @@ void World::LeavePass(Component& component, Pass pass) {
     if (slot == UINT32_MAX) return;
     PassList& list = passes_[static_cast<size_t>(pass)];
     list.members[slot] = nullptr;
-    list.mayRun[slot] = 0;
+    list.mayRun.Set(slot, false);
     ++list.holes;
 }
 
 void World::DozeInFixedSteps(Component& component, bool dozing) {
     const uint32_t slot = SlotIn(Pass::Fixed, component);
-    if (slot != UINT32_MAX) passes_[static_cast<size_t>(Pass::Fixed)].mayRun[slot] = dozing ? 0 : 1;
+    if (slot != UINT32_MAX) passes_[static_cast<size_t>(Pass::Fixed)].mayRun.Set(slot, !dozing);
 }
 
 uint32_t World::FixedStepOrder(const Component& component) const { return SlotIn(Pass::Fixed, component); }
@@ -337,7 +323,7 @@ void World::MarkMayRun(Component& component) {
     if (!component.updates_ || !component.framePasses_) return;
     for (size_t pass = 0; pass < passes_.size(); ++pass) {
         const uint32_t slot = SlotIn(static_cast<Pass>(pass), component);
-        if (slot != UINT32_MAX) passes_[pass].mayRun[slot] = 1;
+        if (slot != UINT32_MAX) passes_[pass].mayRun.Set(slot, true);
     }
 }
 
@@ -520,11 +506,11 @@ void World::CompactPass(size_t pass) {
         Component* c = list.members[i];
         if (!c) continue;
         c->passSlots_[pass] = static_cast<uint32_t>(kept);
-        list.mayRun[kept] = list.mayRun[i];
+        list.mayRun.Set(kept, list.mayRun.Test(i));
         list.members[kept++] = c;
     }
     list.members.resize(kept);
-    list.mayRun.resize(kept);
+    list.mayRun.Truncate(kept);
     list.holes = 0;
 }
 
