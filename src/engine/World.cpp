@@ -43,13 +43,32 @@ public:
     T* end() { return data() + count_; }
 
 private:
-    static constexpr size_t kInline = 8;
+    // A brick visual has about thirty pieces under its root.
+    static constexpr size_t kInline = 32;
     T* data() { return count_ > kInline ? heap_.data() : inline_; }
 
     size_t count_;
-    T inline_[kInline] = {};
+    T inline_[kInline];  // only the first count_ are written, and read
     std::vector<T> heap_;
 };
+
+// Takes the list's items for a pass over them, leaving the list empty but with the
+// spare's room, so the items queued meanwhile do not grow a list from nothing each
+// frame. GiveBack returns the room once the pass is done; a nested pass only finds
+// less room to lend.
+template <class T>
+std::vector<T> TakeKeepingRoom(std::vector<T>& list, std::vector<T>& spare) {
+    std::vector<T> taken;
+    taken.swap(spare);
+    taken.swap(list);
+    return taken;
+}
+
+template <class T>
+void GiveBack(std::vector<T>& taken, std::vector<T>& spare) {
+    taken.clear();
+    if (spare.capacity() < taken.capacity()) spare.swap(taken);
+}
 
 }  // namespace
 
@@ -240,8 +259,7 @@ bool World::DestructionPending(const GameObject& object) {
 
 void World::RunStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Handle<Component>> due;
-    due.swap(pendingStart_);
+    std::vector<Handle<Component>> due = TakeKeepingRoom(pendingStart_, spareStarts_);
     std::vector<Handle<Component>> notYet;
     for (auto& handle : due) {
         Component* c = handle.get();
@@ -260,6 +278,7 @@ void World::RunStarts() {
     }
     // Components attached by a Start are already queued; the waiting ones keep their place first.
     pendingStart_.insert(pendingStart_.begin(), notYet.begin(), notYet.end());
+    GiveBack(due, spareStarts_);
 }
 
 template <class Hook>
@@ -443,16 +462,16 @@ void World::DestroyNow(Component& component) {
 void World::FlushDestroyed() {
     for (int round = 0; round < kMaximumDestroyRounds; ++round) {
         if (destroyObjects_.empty() && destroyComponents_.empty()) return;
-        std::vector<Handle<Component>> components;
-        components.swap(destroyComponents_);
-        std::vector<Handle<GameObject>> objects;
-        objects.swap(destroyObjects_);
+        std::vector<Handle<Component>> components = TakeKeepingRoom(destroyComponents_, spareDestroyComponents_);
+        std::vector<Handle<GameObject>> objects = TakeKeepingRoom(destroyObjects_, spareDestroyObjects_);
         for (auto& handle : components) {
             if (Component* c = handle.get()) DestroyNow(*c);
         }
         for (auto& handle : objects) {
             if (GameObject* o = handle.get()) DestroyNow(*o);
         }
+        GiveBack(components, spareDestroyComponents_);
+        GiveBack(objects, spareDestroyObjects_);
     }
     Log::Error("OnDestroy hooks kept requesting destruction; the rest waits for the next frame");
 }

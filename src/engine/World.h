@@ -121,6 +121,10 @@ private:
     std::vector<Handle<Component>> pendingWake_;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+    // Room lent back and forth with the queues above (see TakeKeepingRoom).
+    std::vector<Handle<Component>> spareStarts_;
+    std::vector<Handle<GameObject>> spareDestroyObjects_;
+    std::vector<Handle<Component>> spareDestroyComponents_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     int wakeDeferral_ = 0;
     int destroyingAll_ = 0;
