@@ -286,20 +286,24 @@ void World::RunPass(Pass pass, const char* hookName, Hook hook) {
     // By index, not by reference: hooks may attach components, growing the lists.
     PassList& list = passes_[static_cast<size_t>(pass)];
     // Components attached during the pass are past the end and start next frame. A hook
-    // may raise a later member's flag, so the next one is looked for after each visit.
+    // may raise or lower a later member's flag; the next one is then looked for again.
     const size_t n = list.members.size();
-    for (size_t i = list.mayRun.NextRaised(0, n); i < n; i = list.mayRun.NextRaised(i + 1, n)) {
+    size_t i = list.mayRun.NextRaised(0, n);
+    while (i < n) {
         Component* c = list.members[i];
+        const size_t next = list.mayRun.NextRaised(i + 1, n);
         // The members lie apart in memory and each visit waits on its component and
         // its object in turn; asking for the next runnable member now lets those waits
         // overlap with this member's hook.
-        if (const size_t next = list.mayRun.NextRaised(i + 1, n); next < n && list.members[next])
-            __builtin_prefetch(list.members[next]);
+        if (next < n && list.members[next]) __builtin_prefetch(list.members[next]);
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
             list.mayRun.Set(i, false);
+            i = next;
             continue;
         }
+        const uint64_t changesBefore = list.mayRun.changes();
         CallHook(*c, hookName, [&] { hook(*c); });
+        i = list.mayRun.changes() == changesBefore ? next : list.mayRun.NextRaised(i + 1, n);
     }
 }
 

@@ -14,6 +14,9 @@ namespace engine {
 class WorldRunFlags {
 public:
     size_t size() const { return size_; }
+    // Counts every Set: a pass that found the next raised flag before a hook looks
+    // again only if the hook changed a flag meanwhile.
+    uint64_t changes() const { return changes_; }
 
     void Append(bool raised) {
         if (size_ % kBits == 0) words_.push_back(0);
@@ -28,6 +31,7 @@ public:
 
     void Set(size_t i, bool raised) {
         ENGINE_ASSERT(i < size_, "run flag index past the pass's members");
+        ++changes_;
         const uint64_t bit = uint64_t{1} << (i % kBits);
         if (raised) {
             words_[i / kBits] |= bit;
@@ -62,6 +66,7 @@ private:
     static constexpr size_t kBits = 64;
     std::vector<uint64_t> words_;
     size_t size_ = 0;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine

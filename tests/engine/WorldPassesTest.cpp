@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,38 @@ TEST_F(WorldPassesTest, EachTypeRunsTheHooksItOverridesAndSitsOnlyInThosePasses)
         Destroy(object);
         Tick(0.02);
     }
+}
+
+class Dozer : public Component {
+public:
+    int steps = 0;
+    std::function<void()> onStep;
+
+protected:
+    void FixedUpdate() override {
+        ++steps;
+        if (onStep) onStep();
+    }
+};
+
+// The pass has found its next member before the hook runs; a hook that changes whether
+// a later member may run must still be heard in that same pass.
+TEST_F(WorldPassesTest, AHookThatDozesOrWakesALaterMemberIsHeardInTheSamePass) {
+    Dozer* first = GameObject::Create("first")->AddComponent<Dozer>();
+    Dozer* second = GameObject::Create("second")->AddComponent<Dozer>();
+    Dozer* third = GameObject::Create("third")->AddComponent<Dozer>();
+    Frame();
+    first->onStep = [&] { World::Current().DozeInFixedSteps(*second, true); };
+    Frame();
+    EXPECT_EQ(second->steps, 1) << "dozed by an earlier hook before its turn";
+    EXPECT_EQ(third->steps, 2);
+    first->onStep = [&] {
+        World::Current().DozeInFixedSteps(*second, false);
+        World::Current().DozeInFixedSteps(*third, true);
+    };
+    Frame();
+    EXPECT_EQ(second->steps, 2) << "woken by an earlier hook before its turn";
+    EXPECT_EQ(third->steps, 2);
 }
 
 // Passing over idle members a word at a time must still land on each raised flag,
