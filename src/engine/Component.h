@@ -69,6 +69,7 @@ protected:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class RoutineRunner;
     friend class Transform;
     friend class World;
 
@@ -82,6 +83,10 @@ private:
     bool updates_ = true;       // false for the transform, which has no behaviour
     bool framePasses_ = true;   // false when no per-frame hook is overridden
     bool startParked_ = false;  // waits outside the start queue until active and enabled
+    uint8_t framePassMask_ = 0b111;  // the passes whose hook the type overrides, bit per pass
+    // Raised when a routine starts with this owner and lowered once they are all stopped:
+    // deactivating a pooled visual stops the routines of every piece, and almost none has any.
+    mutable bool mayOwnRoutines_ = false;
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;
     size_t slot_ = 0;  // index in the world's update list

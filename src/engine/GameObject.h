@@ -58,6 +58,7 @@ public:
             raw->updates_ = false;
             raw->framePasses_ = false;
         }
+        raw->framePassMask_ = FramePassesOf<T>();
         Attach(std::move(component));
         return raw;
     }
@@ -119,6 +120,20 @@ private:
     friend void DontDestroyOnLoad(GameObject* object);
 
     void Attach(std::unique_ptr<Component> component);
+
+    // The frame passes whose hook T overrides (bit 0 fixed, 1 update, 2 late). The
+    // other passes never see it: most components override one hook at most, and a pass
+    // member that is never started (a pooled visual of another theme) would otherwise
+    // sit in every pass for good. A hook T hides from us counts as overridden.
+    template <class T>
+    static constexpr uint8_t FramePassesOf() {
+        using Hook = void (Component::*)();
+        uint8_t mask = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedUpdate), Hook>; }) mask |= 1u;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::Update), Hook>; }) mask |= 2u;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::LateUpdate), Hook>; }) mask |= 4u;
+        return mask;
+    }
 
     template <class T>
     static constexpr bool LifeHooksOnly() {

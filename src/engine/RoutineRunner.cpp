@@ -158,6 +158,7 @@ RoutineHandle RoutineRunner::Start(Routine routine, Component* owner) {
     entry->root = routine.Release();
     entry->owner = owner;
     entry->ownerHandle = owner;
+    if (owner) owner->mayOwnRoutines_ = true;
     entries_.push_back(entry);
     Resume(*entry, entry->root);
     RoutineHandle handle(entry);
@@ -181,6 +182,12 @@ void RoutineRunner::Stop(RoutineEntry& entry) {
 }
 
 void RoutineRunner::StopOwnedBy(const Component* owner) {
+    if (owner) {
+        if (!owner->mayOwnRoutines_) return;
+        // Each routine it owns is finished below or ends at its next wait; one started
+        // meanwhile (by a frame's destructor) raises the flag again.
+        owner->mayOwnRoutines_ = false;
+    }
     for (size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i]->owner == owner) Stop(*entries_[i]);
     }

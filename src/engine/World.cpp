@@ -1,7 +1,6 @@
 #include "engine/World.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -44,13 +43,32 @@ public:
     T* end() { return data() + count_; }
 
 private:
-    static constexpr size_t kInline = 8;
+    // A brick visual has about thirty pieces under its root.
+    static constexpr size_t kInline = 32;
     T* data() { return count_ > kInline ? heap_.data() : inline_; }
 
     size_t count_;
-    T inline_[kInline] = {};
+    T inline_[kInline];  // only the first count_ are written, and read
     std::vector<T> heap_;
 };
+
+// Takes the list's items for a pass over them, leaving the list empty but with the
+// spare's room, so the items queued meanwhile do not grow a list from nothing each
+// frame. GiveBack returns the room once the pass is done; a nested pass only finds
+// less room to lend.
+template <class T>
+std::vector<T> TakeKeepingRoom(std::vector<T>& list, std::vector<T>& spare) {
+    std::vector<T> taken;
+    taken.swap(spare);
+    taken.swap(list);
+    return taken;
+}
+
+template <class T>
+void GiveBack(std::vector<T>& taken, std::vector<T>& spare) {
+    taken.clear();
+    if (spare.capacity() < taken.capacity()) spare.swap(taken);
+}
 
 }  // namespace
 
@@ -71,19 +89,6 @@ World& World::Current() {
 }
 
 World* World::CurrentOrNull() { return current; }
-
-// The first member from `i` on whose flag is raised, or n. Idle members are most of a
-// pass (pooled visuals, dozing figures), so their flags are passed eight at a time.
-size_t NextRaised(const std::vector<uint8_t>& flags, size_t i, size_t n) {
-    while (i + 8 <= n) {
-        uint64_t word;
-        std::memcpy(&word, flags.data() + i, sizeof word);
-        if (word != 0) break;
-        i += 8;
-    }
-    while (i < n && flags[i] == 0) ++i;
-    return i;
-}
 
 template <class F>
 void CallHook(Component& component, const char* hookName, F&& call) {
@@ -112,10 +117,14 @@ void World::OnComponentAttached(Component& component) {
         pendingStart_.emplace_back(&component);
         if (component.framePasses_) {
             for (size_t pass = 0; pass < passes_.size(); ++pass) {
+                if ((component.framePassMask_ & (1u << pass)) == 0) {
+                    component.passSlots_[pass] = UINT32_MAX;
+                    continue;
+                }
                 PassList& list = passes_[pass];
                 component.passSlots_[pass] = static_cast<uint32_t>(list.members.size());
                 list.members.push_back(&component);
-                list.mayRun.push_back(0);
+                list.mayRun.Append(false);
             }
         }
     }
@@ -250,8 +259,7 @@ bool World::DestructionPending(const GameObject& object) {
 
 void World::RunStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Handle<Component>> due;
-    due.swap(pendingStart_);
+    std::vector<Handle<Component>> due = TakeKeepingRoom(pendingStart_, spareStarts_);
     std::vector<Handle<Component>> notYet;
     for (auto& handle : due) {
         Component* c = handle.get();
@@ -270,6 +278,7 @@ void World::RunStarts() {
     }
     // Components attached by a Start are already queued; the waiting ones keep their place first.
     pendingStart_.insert(pendingStart_.begin(), notYet.begin(), notYet.end());
+    GiveBack(due, spareStarts_);
 }
 
 template <class Hook>
@@ -277,20 +286,24 @@ void World::RunPass(Pass pass, const char* hookName, Hook hook) {
     // By index, not by reference: hooks may attach components, growing the lists.
     PassList& list = passes_[static_cast<size_t>(pass)];
     // Components attached during the pass are past the end and start next frame. A hook
-    // may raise a later member's flag, so the next one is looked for after each visit.
+    // may raise or lower a later member's flag; the next one is then looked for again.
     const size_t n = list.members.size();
-    for (size_t i = NextRaised(list.mayRun, 0, n); i < n; i = NextRaised(list.mayRun, i + 1, n)) {
+    size_t i = list.mayRun.NextRaised(0, n);
+    while (i < n) {
         Component* c = list.members[i];
+        const size_t next = list.mayRun.NextRaised(i + 1, n);
         // The members lie apart in memory and each visit waits on its component and
         // its object in turn; asking for the next runnable member now lets those waits
         // overlap with this member's hook.
-        if (const size_t next = NextRaised(list.mayRun, i + 1, n); next < n && list.members[next])
-            __builtin_prefetch(list.members[next]);
+        if (next < n && list.members[next]) __builtin_prefetch(list.members[next]);
         if (!c || !c->started_ || !c->enabled_ || !c->gameObject()->activeInHierarchy()) {
-            list.mayRun[i] = 0;
+            list.mayRun.Set(i, false);
+            i = next;
             continue;
         }
+        const uint64_t changesBefore = list.mayRun.changes();
         CallHook(*c, hookName, [&] { hook(*c); });
+        i = list.mayRun.changes() == changesBefore ? next : list.mayRun.NextRaised(i + 1, n);
     }
 }
 
@@ -318,13 +331,13 @@ void World::LeavePass(Component& component, Pass pass) {
     if (slot == UINT32_MAX) return;
     PassList& list = passes_[static_cast<size_t>(pass)];
     list.members[slot] = nullptr;
-    list.mayRun[slot] = 0;
+    list.mayRun.Set(slot, false);
     ++list.holes;
 }
 
 void World::DozeInFixedSteps(Component& component, bool dozing) {
     const uint32_t slot = SlotIn(Pass::Fixed, component);
-    if (slot != UINT32_MAX) passes_[static_cast<size_t>(Pass::Fixed)].mayRun[slot] = dozing ? 0 : 1;
+    if (slot != UINT32_MAX) passes_[static_cast<size_t>(Pass::Fixed)].mayRun.Set(slot, !dozing);
 }
 
 uint32_t World::FixedStepOrder(const Component& component) const { return SlotIn(Pass::Fixed, component); }
@@ -333,7 +346,7 @@ void World::MarkMayRun(Component& component) {
     if (!component.updates_ || !component.framePasses_) return;
     for (size_t pass = 0; pass < passes_.size(); ++pass) {
         const uint32_t slot = SlotIn(static_cast<Pass>(pass), component);
-        if (slot != UINT32_MAX) passes_[pass].mayRun[slot] = 1;
+        if (slot != UINT32_MAX) passes_[pass].mayRun.Set(slot, true);
     }
 }
 
@@ -453,16 +466,16 @@ void World::DestroyNow(Component& component) {
 void World::FlushDestroyed() {
     for (int round = 0; round < kMaximumDestroyRounds; ++round) {
         if (destroyObjects_.empty() && destroyComponents_.empty()) return;
-        std::vector<Handle<Component>> components;
-        components.swap(destroyComponents_);
-        std::vector<Handle<GameObject>> objects;
-        objects.swap(destroyObjects_);
+        std::vector<Handle<Component>> components = TakeKeepingRoom(destroyComponents_, spareDestroyComponents_);
+        std::vector<Handle<GameObject>> objects = TakeKeepingRoom(destroyObjects_, spareDestroyObjects_);
         for (auto& handle : components) {
             if (Component* c = handle.get()) DestroyNow(*c);
         }
         for (auto& handle : objects) {
             if (GameObject* o = handle.get()) DestroyNow(*o);
         }
+        GiveBack(components, spareDestroyComponents_);
+        GiveBack(objects, spareDestroyObjects_);
     }
     Log::Error("OnDestroy hooks kept requesting destruction; the rest waits for the next frame");
 }
@@ -516,11 +529,11 @@ void World::CompactPass(size_t pass) {
         Component* c = list.members[i];
         if (!c) continue;
         c->passSlots_[pass] = static_cast<uint32_t>(kept);
-        list.mayRun[kept] = list.mayRun[i];
+        list.mayRun.Set(kept, list.mayRun.Test(i));
         list.members[kept++] = c;
     }
     list.members.resize(kept);
-    list.mayRun.resize(kept);
+    list.mayRun.Truncate(kept);
     list.holes = 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/WorldRunFlags.h"
 
 namespace engine {
 
@@ -84,7 +85,7 @@ private:
     // (pooled, inactive ones) instead of the members themselves.
     struct PassList {
         std::vector<Component*> members;  // left ones read as nullptr until compacted
-        std::vector<uint8_t> mayRun;
+        WorldRunFlags mayRun;
         size_t holes = 0;
     };
     // The component's place in the pass's list; UINT32_MAX when it is not in it.
@@ -120,6 +121,10 @@ private:
     std::vector<Handle<Component>> pendingWake_;
     std::vector<Handle<GameObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
+    // Room lent back and forth with the queues above (see TakeKeepingRoom).
+    std::vector<Handle<Component>> spareStarts_;
+    std::vector<Handle<GameObject>> spareDestroyObjects_;
+    std::vector<Handle<Component>> spareDestroyComponents_;
     std::vector<std::unique_ptr<Object>> graveyard_;
     int wakeDeferral_ = 0;
     int destroyingAll_ = 0;

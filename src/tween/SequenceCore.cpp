@@ -30,6 +30,7 @@ bool SequenceCore::CanAdd(const TweenCore* child) const {
 void SequenceCore::AddChild(float time, TweenCore& child) {
     if (child.loops < 0) engine::Log::Warning("tween: an endlessly looping tween in a sequence runs its loop once");
     child.parent = this;
+    manager.NoteActiveChanged();
     time = std::max(0.0f, time);
     items_.push_back({time, &child, {}});
     lastInsertTime_ = time;

@@ -93,6 +93,7 @@ void TweenManager::KillSilently(TweenCore& core) {
 
 void TweenManager::MarkKilled(TweenCore& core, bool runOnKill) {
     core.killed = true;
+    activeChanged_ = true;
     ++generations_[core.slot];
     if (auto* sequence = dynamic_cast<SequenceCore*>(&core)) {
         for (const auto& item : sequence->items())
@@ -120,10 +121,14 @@ void TweenManager::Free(uint32_t slot) {
 }
 
 void TweenManager::Collect() {
-    std::erase_if(active_, [this](uint32_t slot) {
-        const TweenCore* core = slots_[slot].get();
-        return core == nullptr || core->killed || core->parent != nullptr;
-    });
+    // Only killing and nesting take a tween off the top level; most frames do neither.
+    if (activeChanged_) {
+        activeChanged_ = false;
+        std::erase_if(active_, [this](uint32_t slot) {
+            const TweenCore* core = slots_[slot].get();
+            return core == nullptr || core->killed || core->parent != nullptr;
+        });
+    }
     // Freeing can run destructors of captured state that kill other tweens.
     while (!pendingFree_.empty()) {
         uint32_t slot = pendingFree_.back();

@@ -81,6 +81,9 @@ public:
     void KillCore(TweenCore& core, bool complete);
     // For a dead target: no callback runs, since they would likely touch it.
     void KillSilently(TweenCore& core);
+    // A tween left the top level (killed, or nested in a sequence): the next collection
+    // walks the active list for it.
+    void NoteActiveChanged() { activeChanged_ = true; }
 
 private:
     template <class Core>
@@ -97,6 +100,7 @@ private:
     std::vector<uint32_t> pendingFree_;
     ShakeRandom random_;
     bool updating_ = false;
+    bool activeChanged_ = false;
 };
 
 }  // namespace tween

@@ -259,6 +259,24 @@ TEST_F(RoutineTest, OwnedRoutinesStopWithTheirObject) {
     EXPECT_EQ(engine().routines().runningCount(), 0u);
 }
 
+// Deactivation passes over components known to own no routine; one whose routines
+// were all stopped before must be known to own the next one it starts.
+TEST_F(RoutineTest, EachNewRoutineOfAnOwnerStopsWithItsObjectAgain) {
+    GameObject* object = GameObject::Create("blinker");
+    auto* blinker = object->AddComponent<Blinker>();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        blinker->frameGone = false;
+        RoutineHandle handle = blinker->StartRoutine(Blinker::Blink(blinker));
+        Tick();
+        object->SetActive(false);
+        EXPECT_TRUE(blinker->frameGone);
+        EXPECT_FALSE(handle.IsRunning());
+        object->SetActive(true);
+    }
+    EXPECT_EQ(engine().routines().runningCount(), 0u);
+}
+
 TEST_F(RoutineTest, AnInactiveObjectCannotStartARoutine) {
     GameObject* object = GameObject::Create("sleeper");
     auto* blinker = object->AddComponent<Blinker>();
