@@ -199,7 +199,7 @@ private:
     static void DisturbChanged(bool known);
     static void WakeAll();
     static void LookOverSleepers();
-    void WakeIfBoxesHungElsewhereReach();
+    void WakeIfBoxesHungElsewhereReach(std::span<const Region> foreignBoxes);
     static void RouseAll();
     // Awake, and visited by the fixed pass again.
     void Rouse();
