@@ -82,6 +82,25 @@ TEST_F(FigureRestTest, BoxesComingGoingAndMovingFarAboveARestingTowerCostItNoLoo
     EXPECT_FALSE(bottom->isFalling());
 }
 
+TEST_F(FigureRestTest, ABoxHungElsewhereKeepsAFigureLookingOnlyWhileItIsNear) {
+    Figure* resting = MakeSingle(0.0f);
+    // A kinematic brick beside it in the next column, hung under another root.
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    Figure* beside = MakeFigure({{0.1f, 0.0f, -0.1f}}, {0.0f, 0.0f, 0.0f});
+    beside->transform()->SetParent(elsewhere->transform(), true);
+    beside->SetKinematic(true);
+    Step(3);
+    std::uint64_t before = Queries();
+    Step(5);
+    EXPECT_EQ(Queries(), before + 5) << "a box hung elsewhere moves unseen, so a figure it is near looks every step";
+    elsewhere->transform()->SetPosition({5.0f, 0.0f, 0.0f});
+    Step(2);
+    before = Queries();
+    Step(10);
+    EXPECT_EQ(Queries(), before) << "where the box stood before it went still kept the figure awake";
+    EXPECT_FALSE(resting->isFalling());
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();
