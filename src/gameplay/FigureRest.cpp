@@ -127,6 +127,8 @@ struct Figure::RestBook {
     std::uint64_t occupiedStructure = 0;
     std::uint64_t occupiedLocalMoves = 0;
     std::vector<physics::Aabb> changed;
+    // The boxes hung elsewhere that reach into where this epoch's sleepers look.
+    std::vector<Region> nearForeign;
     // The last parent a sleeper's check read: most sleepers share the stack, which
     // moves once a frame, not once a figure.
     struct ParentPose {
@@ -505,15 +507,17 @@ void Figure::CheckMovesBetweenSteps() {
 void Figure::LookOverSleepers() {
     RestBook& book = Book();
     if (book.anyDozers && !book.DozersStillHold()) RouseAll();
-    bool boxesNear = true;
-    if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
-        // The group is made as the first sleeper would make it; when no box hung
-        // elsewhere comes near any sleeper, none of them needs a look for them.
+    const RestBook::SleepersReach* reach = book.ReachOfAll();
+    if (reach) {
+        // The group is made as the first sleeper would make it. Every sleeper's rays lie
+        // within the reach, so only the boxes that come into it can wake any of them.
         const RestBook::Group& group = book.GroupFor(reach->parent.get());
-        boxesNear = std::any_of(group.foreign.begin(), group.foreign.end(),
-                                [&](const Region& foreign) { return Overlaps(foreign, reach->region); });
+        book.nearForeign.clear();
+        for (const Region& foreign : group.foreign) {
+            if (Overlaps(foreign, reach->region)) book.nearForeign.push_back(foreign);
+        }
+        if (book.nearForeign.empty()) return;
     }
-    if (!boxesNear) return;
     const std::span<Figure* const> figures = instances();
     // Sleepers mostly share a parent, so its group is looked up once for each run of them.
     const RestBook::Group* group = nullptr;
@@ -521,6 +525,10 @@ void Figure::LookOverSleepers() {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
         if (!figure->SleepingIn(book.epoch)) continue;
+        if (reach) {
+            figure->WakeIfBoxesHungElsewhereReach(book.nearForeign);
+            continue;
+        }
         // Made when first needed, as before: a new group may move the others in memory.
         if (!group || group->parent != figure->rest_.pose.parent) group = &book.GroupFor(figure->rest_.pose.parent);
         figure->WakeIfBoxesHungElsewhereReach(group->foreign);

@@ -84,13 +84,20 @@ TEST_F(FigureRestTest, BoxesComingGoingAndMovingFarAboveARestingTowerCostItNoLoo
 
 TEST_F(FigureRestTest, ABoxHungElsewhereKeepsAFigureLookingOnlyWhileItIsNear) {
     Figure* resting = MakeSingle(0.0f);
-    // A kinematic brick beside it in the next column, hung under another root.
+    // Kinematic bricks hung under another root, high above at first. The first stands
+    // far off, so the one that comes beside the figure is not the first looked at.
     engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
-    Figure* beside = MakeFigure({{0.1f, 0.0f, -0.1f}}, {0.0f, 0.0f, 0.0f});
-    beside->transform()->SetParent(elsewhere->transform(), true);
-    beside->SetKinematic(true);
+    elsewhere->transform()->SetPosition({0.0f, 3.0f, 0.0f});
+    Figure* hung = MakeFigure({{1.5f, 0.0f, -0.1f}, {0.1f, 0.0f, -0.1f}}, {0.0f, 3.0f, 0.0f});
+    hung->transform()->SetParent(elsewhere->transform(), true);
+    hung->SetKinematic(true);
     Step(3);
     std::uint64_t before = Queries();
+    Step(3);
+    EXPECT_EQ(Queries(), before) << "bricks far above woke the figure";
+    // The second brick comes beside it, in the next column.
+    elsewhere->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+    before = Queries();
     Step(5);
     EXPECT_EQ(Queries(), before + 5) << "a box hung elsewhere moves unseen, so a figure it is near looks every step";
     elsewhere->transform()->SetPosition({5.0f, 0.0f, 0.0f});
