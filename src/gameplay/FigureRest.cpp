@@ -273,7 +273,10 @@ void Figure::WakeAround() {
     Rouse();
     const Region region = Occupied();
     // Its next move is told from all the places its bricks held.
-    if (seen_.known) seen_.occupied = Union(seen_.occupied, region);
+    if (seen_.known) {
+        seen_.occupied = Union(seen_.occupied, region);
+        seen_.occupiedExact = false;
+    }
     Disturb(transform()->parent(), region);
 }
 
@@ -487,7 +490,7 @@ void Figure::CheckMovesBetweenSteps() {
     // region is taken afresh, so that its next move is told from where it truly was.
     if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
         book.occupiedLocalMoves != book.seenLocalMoves) {
-        for (Figure* figure : instances()) figure->seen_.occupied = figure->Occupied();
+        for (Figure* figure : instances()) figure->RefreshSeenOccupied();
         book.occupiedEpoch = book.epoch;
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
@@ -567,7 +570,8 @@ void Figure::NoteMoveBetweenSteps() {
         } else if (seen_.known) {
             Disturb(seen_.pose.parent, seen_.occupied);
         }
-        seen_ = {true, now, Occupied(), t.ownStamp()};
+        seen_ = {true, now, {}, t.ownStamp()};
+        SeeOccupied(Occupied());
         seenParent_ = now.parent;
         Disturb(now.parent, seen_.occupied);
         return;
@@ -575,7 +579,7 @@ void Figure::NoteMoveBetweenSteps() {
     const Region after = Occupied();
     Disturb(now.parent, Union(seen_.occupied, after));
     seen_.pose = now;
-    seen_.occupied = after;
+    SeeOccupied(after);
 }
 
 void Figure::MoveLocally(const engine::Vector3& position) {
@@ -590,7 +594,27 @@ void Figure::MoveLocally(const engine::Vector3& position) {
     t.SetLocalPosition(position);
     const Region after = Occupied();
     Disturb(t.parent(), Union(before, after));
-    seen_ = {true, LocalPoseOf(t), after, t.ownStamp()};
+    seen_ = {true, LocalPoseOf(t), {}, t.ownStamp()};
+    SeeOccupied(after);
+}
+
+void Figure::SeeOccupied(const Region& region) {
+    const engine::Transform& t = *transform();
+    seen_.occupied = region;
+    seen_.occupiedExact = true;
+    seen_.occupiedStamp = t.ownStamp();
+    seen_.occupiedBelowStamp = t.descendantsStamp();
+}
+
+// Bricks come, go and move as transforms under the figure, which marks it below. A
+// brick's box resized or added without its transform changing is not marked: bricks get
+// their boxes as they are made, before any figure reads them. A brick being destroyed
+// still counts until it is detached, which only makes the region wider.
+void Figure::RefreshSeenOccupied() {
+    const engine::Transform& t = *transform();
+    if (seen_.occupiedExact && seen_.occupiedStamp == t.ownStamp() && seen_.occupiedBelowStamp == t.descendantsStamp())
+        return;
+    SeeOccupied(Occupied());
 }
 
 // Wakes every sleeper whose rays could reach into `region` (in `parent`'s space).

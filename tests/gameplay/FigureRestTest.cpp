@@ -266,6 +266,22 @@ TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
     EXPECT_FLOAT_EQ(top->transform()->position().y - bottom->transform()->position().y, 0.2f);
 }
 
+TEST_F(FigureRestTest, ASupportTakenAwayFallsItsSleeperWhereItsBrickWasMovedTo) {
+    // The support's second brick starts far off and is moved within it, then a figure
+    // comes to rest on it there: taking the support away must be told from that place.
+    Figure* support = MakeFigure({{-0.1f, 0.0f, -0.1f}, {-0.1f, 0.0f, 1.5f}}, {0.0f, 0.0f, 0.0f});
+    support->SetKinematic(true);
+    Step(2);
+    BricksOf(support)[1]->transform()->SetLocalPosition({0.7f, 0.0f, -0.1f});
+    Step(2);
+    Figure* resting = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {0.8f, 0.2f, 0.0f});
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    // Moved aside by something else than its own step, away from where the brick was.
+    support->transform()->SetLocalPosition({-5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 TEST_F(FigureRestTest, SleepersUnderTwoParentsEachFallWhenTheirSupportGoes) {
     // Sleepers mostly share the stack; with some resting in a segment of their own
     // (and asleep first), a change far from those must still wake the others.
