@@ -231,6 +231,9 @@ private:
     // The region taken afresh, unless neither the figure nor anything below it changed
     // since it was read.
     void RefreshSeenOccupied();
+    bool SeenOccupiedHolds() const;
+    // Occupied(), read again only when the figure or anything below it changed since.
+    Region OccupiedAsSeen() const;
     std::optional<Region> Sensed(const engine::Transform* parent) const;
 
     // The physics step's parts.

@@ -590,7 +590,7 @@ void Figure::MoveLocally(const engine::Vector3& position) {
     stepRepeats_ = false;
     // A move made by anything else since it was last seen is told first.
     NoteMoveBetweenSteps();
-    const Region before = Occupied();
+    const Region before = OccupiedAsSeen();
     t.SetLocalPosition(position);
     const Region after = Occupied();
     Disturb(t.parent(), Union(before, after));
@@ -610,11 +610,17 @@ void Figure::SeeOccupied(const Region& region) {
 // brick's box resized or added without its transform changing is not marked: bricks get
 // their boxes as they are made, before any figure reads them. A brick being destroyed
 // still counts until it is detached, which only makes the region wider.
-void Figure::RefreshSeenOccupied() {
+bool Figure::SeenOccupiedHolds() const {
     const engine::Transform& t = *transform();
-    if (seen_.occupiedExact && seen_.occupiedStamp == t.ownStamp() && seen_.occupiedBelowStamp == t.descendantsStamp())
-        return;
-    SeeOccupied(Occupied());
+    return seen_.occupiedExact && seen_.occupiedStamp == t.ownStamp() && seen_.occupiedBelowStamp == t.descendantsStamp();
+}
+
+void Figure::RefreshSeenOccupied() {
+    if (!SeenOccupiedHolds()) SeeOccupied(Occupied());
+}
+
+Figure::Region Figure::OccupiedAsSeen() const {
+    return SeenOccupiedHolds() ? seen_.occupied : Occupied();
 }
 
 // Wakes every sleeper whose rays could reach into `region` (in `parent`'s space).
