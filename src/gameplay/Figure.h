@@ -187,6 +187,11 @@ private:
         Region occupied;
         // The transform's own stamp when seen: while it holds, so does the pose.
         std::uint64_t stamp = 0;
+        // Whether `occupied` is the region as Occupied() read it (not grown by a union),
+        // and the transform's own and below stamps then: while they hold, so does it.
+        bool occupiedExact = false;
+        std::uint64_t occupiedStamp = 0;
+        std::uint64_t occupiedBelowStamp = 0;
     };
     struct RestBook;
     static RestBook& Book();
@@ -199,7 +204,7 @@ private:
     static void DisturbChanged(bool known);
     static void WakeAll();
     static void LookOverSleepers();
-    void WakeIfBoxesHungElsewhereReach();
+    void WakeIfBoxesHungElsewhereReach(std::span<const Region> foreignBoxes);
     static void RouseAll();
     // Awake, and visited by the fixed pass again.
     void Rouse();
@@ -221,6 +226,14 @@ private:
     void NoteMoveBetweenSteps();
     void MoveLocally(const engine::Vector3& position);
     Region Occupied() const;
+    // Takes `region`, read by Occupied() just now, as where the figure was last seen.
+    void SeeOccupied(const Region& region);
+    // The region taken afresh, unless neither the figure nor anything below it changed
+    // since it was read.
+    void RefreshSeenOccupied();
+    bool SeenOccupiedHolds() const;
+    // Occupied(), read again only when the figure or anything below it changed since.
+    Region OccupiedAsSeen() const;
     std::optional<Region> Sensed(const engine::Transform* parent) const;
 
     // The physics step's parts.

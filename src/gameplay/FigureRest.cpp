@@ -44,16 +44,28 @@ bool Overlaps(const auto& a, const auto& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
+// std::fmin and std::fmax, NaN rule included, without a call into the maths library:
+// regions are grown a few hundred thousand times a run.
+float Lesser(float a, float b) { return (a != a || b < a) ? b : a; }
+float Greater(float a, float b) { return (a != a || b > a) ? b : a; }
+
+engine::Vector3 Lesser(const engine::Vector3& a, const engine::Vector3& b) {
+    return {Lesser(a.x, b.x), Lesser(a.y, b.y), Lesser(a.z, b.z)};
+}
+
+engine::Vector3 Greater(const engine::Vector3& a, const engine::Vector3& b) {
+    return {Greater(a.x, b.x), Greater(a.y, b.y), Greater(a.z, b.z)};
+}
+
 template <typename Box>
 void Grow(Box& box, const engine::Vector3& point, float reach) {
-    const engine::Vector3 r{reach, reach, reach};
-    box.min = engine::Vector3::Min(box.min, point - r);
-    box.max = engine::Vector3::Max(box.max, point + r);
+    box.min = Lesser(box.min, {point.x - reach, point.y - reach, point.z - reach});
+    box.max = Greater(box.max, {point.x + reach, point.y + reach, point.z + reach});
 }
 
 template <typename Box>
 Box Union(const Box& a, const Box& b) {
-    return {engine::Vector3::Min(a.min, b.min), engine::Vector3::Max(a.max, b.max)};
+    return {Lesser(a.min, b.min), Greater(a.max, b.max)};
 }
 
 template <typename Box>
@@ -115,6 +127,8 @@ struct Figure::RestBook {
     std::uint64_t occupiedStructure = 0;
     std::uint64_t occupiedLocalMoves = 0;
     std::vector<physics::Aabb> changed;
+    // The boxes hung elsewhere that reach into where this epoch's sleepers look.
+    std::vector<Region> nearForeign;
     // The last parent a sleeper's check read: most sleepers share the stack, which
     // moves once a frame, not once a figure.
     struct ParentPose {
@@ -161,13 +175,18 @@ struct Figure::RestBook {
     engine::Vector3 dozersGravity;
     // Whether anyone dozed since everyone was last roused, at the root or under a parent.
     bool anyDozers = false;
+    // Only the first `groupCount` are this step's; the rest keep their storage for
+    // the next steps, which make the same few groups again.
     std::vector<Group> groups;
+    size_t groupCount = 0;
     std::vector<ForeignColliders> foreignColliders;
     // The figure whose turn prepared the current step: the first in the fixed pass.
     const Figure* leader = nullptr;
     std::vector<const engine::Transform*> members;
 
     Group& GroupFor(const engine::Transform* parent);
+    std::span<Group> liveGroups() { return {groups.data(), groupCount}; }
+    void ForgetGroups() { groupCount = 0; }
     // The reach when it stands for every sleeper of the current epoch.
     const SleepersReach* ReachOfAll() const {
         return reach.epoch == epoch && !reach.mixed && reach.parent ? &reach : nullptr;
@@ -203,7 +222,7 @@ Figure::RestBook& Figure::Book() {
 void Figure::WakeAll() {
     RestBook& book = Book();
     ++book.epoch;
-    book.groups.clear();
+    book.ForgetGroups();
     RouseAll();
 }
 
@@ -254,7 +273,10 @@ void Figure::WakeAround() {
     Rouse();
     const Region region = Occupied();
     // Its next move is told from all the places its bricks held.
-    if (seen_.known) seen_.occupied = Union(seen_.occupied, region);
+    if (seen_.known) {
+        seen_.occupied = Union(seen_.occupied, region);
+        seen_.occupiedExact = false;
+    }
     Disturb(transform()->parent(), region);
 }
 
@@ -263,13 +285,15 @@ Figure::LocalPose Figure::LocalPoseOf(const engine::Transform& t) {
 }
 
 Figure::RestBook::Group& Figure::RestBook::GroupFor(const engine::Transform* parent) {
-    for (Group& group : groups) {
+    for (Group& group : liveGroups()) {
         if (group.parent == parent) return group;
     }
     physics::ColliderSync& sync = physics::ColliderSync::Default();
     sync.SyncAll();
     const std::vector<const physics::BoxCollider*>& foreign = ForeignTo(parent);
-    Group& group = groups.emplace_back();
+    if (groupCount == groups.size()) groups.emplace_back();
+    Group& group = groups[groupCount++];
+    group.foreign.clear();
     group.parent = parent;
     group.toLocal = parent ? parent->worldToLocalMatrix() : engine::Matrix4x4::identity();
     const physics::PhysicsWorld& world = physics::Physics::DefaultWorld();
@@ -403,7 +427,7 @@ void Figure::PrepareRestChecks() {
     if (newStep) {
         book.preparedFixedStep = fixedStep;
         ++book.stepSerial;
-        book.groups.clear();
+        book.ForgetGroups();
         book.leader = this;
         CheckMovesBetweenSteps();
     }
@@ -436,7 +460,7 @@ void Figure::CatchUpWithLocalMoves() {
 void Figure::DisturbChanged(bool known) {
     RestBook& book = Book();
     // The boxes hung elsewhere are listed afresh for the sleepers still to step.
-    book.groups.clear();
+    book.ForgetGroups();
     if (!known) {
         WakeAll();
         return;
@@ -466,7 +490,7 @@ void Figure::CheckMovesBetweenSteps() {
     // region is taken afresh, so that its next move is told from where it truly was.
     if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
         book.occupiedLocalMoves != book.seenLocalMoves) {
-        for (Figure* figure : instances()) figure->seen_.occupied = figure->Occupied();
+        for (Figure* figure : instances()) figure->RefreshSeenOccupied();
         book.occupiedEpoch = book.epoch;
         book.occupiedStructure = book.seenStructure;
         book.occupiedLocalMoves = book.seenLocalMoves;
@@ -486,26 +510,36 @@ void Figure::CheckMovesBetweenSteps() {
 void Figure::LookOverSleepers() {
     RestBook& book = Book();
     if (book.anyDozers && !book.DozersStillHold()) RouseAll();
-    bool boxesNear = true;
-    if (const RestBook::SleepersReach* reach = book.ReachOfAll()) {
-        // The group is made as the first sleeper would make it; when no box hung
-        // elsewhere comes near any sleeper, none of them needs a look for them.
+    const RestBook::SleepersReach* reach = book.ReachOfAll();
+    if (reach) {
+        // The group is made as the first sleeper would make it. Every sleeper's rays lie
+        // within the reach, so only the boxes that come into it can wake any of them.
         const RestBook::Group& group = book.GroupFor(reach->parent.get());
-        boxesNear = std::any_of(group.foreign.begin(), group.foreign.end(),
-                                [&](const Region& foreign) { return Overlaps(foreign, reach->region); });
+        book.nearForeign.clear();
+        for (const Region& foreign : group.foreign) {
+            if (Overlaps(foreign, reach->region)) book.nearForeign.push_back(foreign);
+        }
+        if (book.nearForeign.empty()) return;
     }
-    if (!boxesNear) return;
     const std::span<Figure* const> figures = instances();
+    // Sleepers mostly share a parent, so its group is looked up once for each run of them.
+    const RestBook::Group* group = nullptr;
     for (size_t i = 0; i < figures.size(); ++i) {
         PrefetchAhead(figures, i);
         Figure* figure = figures[i];
-        if (figure->SleepingIn(book.epoch)) figure->WakeIfBoxesHungElsewhereReach();
+        if (!figure->SleepingIn(book.epoch)) continue;
+        if (reach) {
+            figure->WakeIfBoxesHungElsewhereReach(book.nearForeign);
+            continue;
+        }
+        // Made when first needed, as before: a new group may move the others in memory.
+        if (!group || group->parent != figure->rest_.pose.parent) group = &book.GroupFor(figure->rest_.pose.parent);
+        figure->WakeIfBoxesHungElsewhereReach(group->foreign);
     }
 }
 
-void Figure::WakeIfBoxesHungElsewhereReach() {
-    const RestBook::Group& group = Book().GroupFor(rest_.pose.parent);
-    for (const Region& foreign : group.foreign) {
+void Figure::WakeIfBoxesHungElsewhereReach(std::span<const Region> foreignBoxes) {
+    for (const Region& foreign : foreignBoxes) {
         if (Overlaps(foreign, rest_.sensed)) {
             Rouse();
             return;
@@ -516,7 +550,7 @@ void Figure::WakeIfBoxesHungElsewhereReach() {
 // Whatever listeners did in the middle of a step is looked for as at the start of a
 // step, so the figures still to step this time see it as they would by looking.
 void Figure::CatchUpWithinStep() {
-    Book().groups.clear();
+    Book().ForgetGroups();
     CheckMovesBetweenSteps();
 }
 
@@ -536,7 +570,8 @@ void Figure::NoteMoveBetweenSteps() {
         } else if (seen_.known) {
             Disturb(seen_.pose.parent, seen_.occupied);
         }
-        seen_ = {true, now, Occupied(), t.ownStamp()};
+        seen_ = {true, now, {}, t.ownStamp()};
+        SeeOccupied(Occupied());
         seenParent_ = now.parent;
         Disturb(now.parent, seen_.occupied);
         return;
@@ -544,7 +579,7 @@ void Figure::NoteMoveBetweenSteps() {
     const Region after = Occupied();
     Disturb(now.parent, Union(seen_.occupied, after));
     seen_.pose = now;
-    seen_.occupied = after;
+    SeeOccupied(after);
 }
 
 void Figure::MoveLocally(const engine::Vector3& position) {
@@ -555,18 +590,44 @@ void Figure::MoveLocally(const engine::Vector3& position) {
     stepRepeats_ = false;
     // A move made by anything else since it was last seen is told first.
     NoteMoveBetweenSteps();
-    const Region before = Occupied();
+    const Region before = OccupiedAsSeen();
     t.SetLocalPosition(position);
     const Region after = Occupied();
     Disturb(t.parent(), Union(before, after));
-    seen_ = {true, LocalPoseOf(t), after, t.ownStamp()};
+    seen_ = {true, LocalPoseOf(t), {}, t.ownStamp()};
+    SeeOccupied(after);
+}
+
+void Figure::SeeOccupied(const Region& region) {
+    const engine::Transform& t = *transform();
+    seen_.occupied = region;
+    seen_.occupiedExact = true;
+    seen_.occupiedStamp = t.ownStamp();
+    seen_.occupiedBelowStamp = t.descendantsStamp();
+}
+
+// Bricks come, go and move as transforms under the figure, which marks it below. A
+// brick's box resized or added without its transform changing is not marked: bricks get
+// their boxes as they are made, before any figure reads them. A brick being destroyed
+// still counts until it is detached, which only makes the region wider.
+bool Figure::SeenOccupiedHolds() const {
+    const engine::Transform& t = *transform();
+    return seen_.occupiedExact && seen_.occupiedStamp == t.ownStamp() && seen_.occupiedBelowStamp == t.descendantsStamp();
+}
+
+void Figure::RefreshSeenOccupied() {
+    if (!SeenOccupiedHolds()) SeeOccupied(Occupied());
+}
+
+Figure::Region Figure::OccupiedAsSeen() const {
+    return SeenOccupiedHolds() ? seen_.occupied : Occupied();
 }
 
 // Wakes every sleeper whose rays could reach into `region` (in `parent`'s space).
 void Figure::Disturb(const engine::Transform* parent, const Region& region) {
     RestBook& book = Book();
     std::optional<Region> inWorld;
-    for (RestBook::Group& group : book.groups) {
+    for (RestBook::Group& group : book.liveGroups()) {
         if (group.parent == parent) continue;
         if (!inWorld) inWorld = TransformBox(LocalToWorld(parent), region);
         group.foreign.push_back(TransformBox(group.toLocal, *inWorld));

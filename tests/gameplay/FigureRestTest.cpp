@@ -82,6 +82,32 @@ TEST_F(FigureRestTest, BoxesComingGoingAndMovingFarAboveARestingTowerCostItNoLoo
     EXPECT_FALSE(bottom->isFalling());
 }
 
+TEST_F(FigureRestTest, ABoxHungElsewhereKeepsAFigureLookingOnlyWhileItIsNear) {
+    Figure* resting = MakeSingle(0.0f);
+    // Kinematic bricks hung under another root, high above at first. The first stands
+    // far off, so the one that comes beside the figure is not the first looked at.
+    engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+    elsewhere->transform()->SetPosition({0.0f, 3.0f, 0.0f});
+    Figure* hung = MakeFigure({{1.5f, 0.0f, -0.1f}, {0.1f, 0.0f, -0.1f}}, {0.0f, 3.0f, 0.0f});
+    hung->transform()->SetParent(elsewhere->transform(), true);
+    hung->SetKinematic(true);
+    Step(3);
+    std::uint64_t before = Queries();
+    Step(3);
+    EXPECT_EQ(Queries(), before) << "bricks far above woke the figure";
+    // The second brick comes beside it, in the next column.
+    elsewhere->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+    before = Queries();
+    Step(5);
+    EXPECT_EQ(Queries(), before + 5) << "a box hung elsewhere moves unseen, so a figure it is near looks every step";
+    elsewhere->transform()->SetPosition({5.0f, 0.0f, 0.0f});
+    Step(2);
+    before = Queries();
+    Step(10);
+    EXPECT_EQ(Queries(), before) << "where the box stood before it went still kept the figure awake";
+    EXPECT_FALSE(resting->isFalling());
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();
@@ -238,6 +264,22 @@ TEST_F(FigureRestTest, AFigureMovedUnderAnotherParentLooksAgain) {
     EXPECT_EQ(StepsUntilFalling(top), 1);
     Step(40);
     EXPECT_FLOAT_EQ(top->transform()->position().y - bottom->transform()->position().y, 0.2f);
+}
+
+TEST_F(FigureRestTest, ASupportTakenAwayFallsItsSleeperWhereItsBrickWasMovedTo) {
+    // The support's second brick starts far off and is moved within it, then a figure
+    // comes to rest on it there: taking the support away must be told from that place.
+    Figure* support = MakeFigure({{-0.1f, 0.0f, -0.1f}, {-0.1f, 0.0f, 1.5f}}, {0.0f, 0.0f, 0.0f});
+    support->SetKinematic(true);
+    Step(2);
+    BricksOf(support)[1]->transform()->SetLocalPosition({0.7f, 0.0f, -0.1f});
+    Step(2);
+    Figure* resting = MakeFigure({{-0.1f, 0.0f, -0.1f}}, {0.8f, 0.2f, 0.0f});
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    // Moved aside by something else than its own step, away from where the brick was.
+    support->transform()->SetLocalPosition({-5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
 }
 
 TEST_F(FigureRestTest, SleepersUnderTwoParentsEachFallWhenTheirSupportGoes) {
