@@ -104,17 +104,30 @@ const Transform* Transform::LinkBelow(const Transform& ancestor) const {
 const Matrix4x4& Transform::localMatrix() const {
     if (localMatrixDirty_) {
         localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localMatrixFinite_ = localMatrix_.IsFiniteAffine();
         localMatrixDirty_ = false;
     }
     return localMatrix_;
 }
+
+namespace {
+
+// Transforms' matrices are affine, and while they stay finite their product can
+// leave out the last row's exact zeros and still come out the same to the bit.
+Matrix4x4 Compose(const Matrix4x4& above, bool aboveFinite, const Matrix4x4& local, bool localFinite) {
+    return aboveFinite && localFinite ? Matrix4x4::MultiplyAffine(above, local) : above * local;
+}
+
+}  // namespace
 
 // Built from the top down, in the order the world matrix is.
 Matrix4x4 Transform::MatrixWithin(const Transform& ancestor) const {
     if (this == &ancestor) return Matrix4x4::identity();
     ENGINE_ASSERT(parent_, "MatrixWithin needs an ancestor of this transform");
     if (parent_ == &ancestor) return localMatrix();
-    return parent_->MatrixWithin(ancestor) * localMatrix();
+    const Matrix4x4 above = parent_->MatrixWithin(ancestor);
+    const Matrix4x4& local = localMatrix();
+    return Compose(above, above.IsFiniteAffine(), local, localMatrixFinite_);
 }
 
 Quaternion Transform::RotationWithin(const Transform& ancestor) const {
@@ -139,11 +152,13 @@ uint64_t Transform::UpdateWorld() const {
     if (stamp == computedStamp_) return stamp;
     const Matrix4x4& local = localMatrix();
     if (parent_) {
-        localToWorld_ = parent_->localToWorld_ * local;
+        localToWorld_ = Compose(parent_->localToWorld_, parent_->worldFinite_, local, localMatrixFinite_);
+        worldFinite_ = localToWorld_.IsFiniteAffine();
         worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
         localToWorld_ = local;
+        worldFinite_ = localMatrixFinite_;
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }

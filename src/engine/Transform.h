@@ -170,6 +170,9 @@ private:
     // The local matrix outlives most recomputations: a turning parent moves thousands
     // of pieces whose own pose stays put.
     mutable bool localMatrixDirty_ = true;
+    // Whether the matrices are finite affine ones, which compose the quick way.
+    mutable bool localMatrixFinite_ = true;
+    mutable bool worldFinite_ = true;
     mutable Matrix4x4 localMatrix_;
     mutable Matrix4x4 localToWorld_;
     mutable Quaternion worldRotation_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -375,6 +378,48 @@ TEST_F(TransformTest, EveryDescendantFollowsItsAncestorsWhicheverWereReadLately)
             const Vector3 expected = leaf->parent()->localPosition() + root->localPosition() + leaf->localPosition();
             ExpectNear(leaf->position(), expected);
         }
+    }
+}
+
+// World matrices compose the quick way only while they stay finite; a parent whose
+// matrix overflows or holds a NaN must still give what the plain product gives.
+TEST_F(TransformTest, WorldMatricesAreTheProductOfTheLocalOnesEvenWhenTheyStopBeingFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vector3 rootPosition;
+        Vector3 rootScale;
+    };
+    const Case cases[] = {
+        {"ordinary", {1.5f, -2.0f, 0.25f}, {1.0f, 2.0f, 0.5f}},
+        {"overflowing", {1.0f, 2.0f, 3.0f}, {3e38f, 3e38f, 3e38f}},
+        {"infinite place", {inf, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {"not a number", {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* root = Make("root");
+        Transform* middle = Make("middle", root);
+        Transform* leaf = Make("leaf", middle);
+        root->SetLocalPosition(c.rootPosition);
+        root->SetLocalScale(c.rootScale);
+        root->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        middle->SetLocalPosition({0.5f, -0.0f, 2.0f});
+        middle->SetLocalScale({4.0f, 4.0f, 4.0f});
+        middle->SetLocalEulerAngles({30.0f, 0.0f, 180.0f});
+        leaf->SetLocalPosition({-1.0f, 0.0f, 3.0f});
+        const Matrix4x4 middleExpected = root->localMatrix() * middle->localMatrix();
+        const Matrix4x4 leafExpected = middleExpected * leaf->localMatrix();
+        const Matrix4x4 middleWorld = middle->localToWorldMatrix();
+        const Matrix4x4 leafWorld = leaf->localToWorldMatrix();
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(middleWorld.m[k]), std::bit_cast<uint32_t>(middleExpected.m[k])) << k;
+            EXPECT_EQ(std::bit_cast<uint32_t>(leafWorld.m[k]), std::bit_cast<uint32_t>(leafExpected.m[k])) << k;
+        }
+        const Matrix4x4 within = leaf->MatrixWithin(*root);
+        const Matrix4x4 withinExpected = middle->localMatrix() * leaf->localMatrix();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(within.m[k]), std::bit_cast<uint32_t>(withinExpected.m[k])) << k;
     }
 }
 
