@@ -187,9 +187,35 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
     MarkChanged();
 }
 
+// Many positions are read under a parent that moved (the bricks of a falling figure)
+// where nothing else of the pose is wanted. The translation column of the world
+// matrix takes its own place through the parent's matrix alone, in the order the
+// full product sums it, so it is the same to the bit without the rest.
 Vector3 Transform::position() const {
-    const Matrix4x4& m = localToWorldMatrix();
-    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    if (!worldDirty_ || !parent_) {
+        const Matrix4x4& m = localToWorldMatrix();
+        return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    }
+    const uint64_t stamp = std::max(ownStamp_, parent_->UpdateWorld());
+    if (stamp == computedStamp_) {
+        const Matrix4x4& m = localToWorldMatrix();
+        return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    }
+    if (stamp != positionStamp_) {
+        const Matrix4x4& p = parent_->localToWorld_;
+        float place[3];
+        for (int row = 0; row < 3; ++row) {
+            float s = 0.0f;
+            s += p.at(row, 0) * localPosition_.x;
+            s += p.at(row, 1) * localPosition_.y;
+            s += p.at(row, 2) * localPosition_.z;
+            s += p.at(row, 3);
+            place[row] = s;
+        }
+        worldPosition_ = {place[0], place[1], place[2]};
+        positionStamp_ = stamp;
+    }
+    return worldPosition_;
 }
 
 Quaternion Transform::rotation() const {

@@ -175,6 +175,9 @@ private:
     mutable bool worldFinite_ = true;
     mutable Matrix4x4 localMatrix_;
     mutable Matrix4x4 localToWorld_;
+    // The world position alone, when only it was asked for since the pose changed.
+    mutable uint64_t positionStamp_ = 0;
+    mutable Vector3 worldPosition_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
     // Made for the transforms whose inverse is asked for: the parents, a few dozen.

@@ -423,5 +423,35 @@ TEST_F(TransformTest, WorldMatricesAreTheProductOfTheLocalOnesEvenWhenTheyStopBe
     }
 }
 
+// A position read under a moved parent is worked out without the rest of the pose;
+// it must be the matrix's own translation to the bit, and follow every later move.
+TEST_F(TransformTest, APositionReadAloneIsTheWorldMatrixsTranslationAfterAnyMove) {
+    Transform* root = Make("root");
+    Transform* middle = Make("middle", root);
+    Transform* leaf = Make("leaf", middle);
+    Transform* other = Make("other", root);
+    const std::vector<std::function<void(int)>> moves = {
+        [&](int i) { root->SetLocalPosition({0.1f * static_cast<float>(i), -3.0f, 7.0f}); },
+        [&](int i) { root->SetLocalEulerAngles({0.0f, 11.0f * static_cast<float>(i), 0.0f}); },
+        [&](int i) { middle->SetLocalScale({1.0f, 1.0f + 0.1f * static_cast<float>(i), 2.0f}); },
+        [&](int i) { middle->SetLocalEulerAngles({90.0f, 0.0f, 7.0f * static_cast<float>(i)}); },
+        [&](int i) { leaf->SetLocalPosition({-0.3f * static_cast<float>(i), 0.7f, -0.0f}); },
+        [&](int) { leaf->SetParent(leaf->parent() == middle ? other : middle, false); },
+        [&](int i) { other->SetLocalPosition({2.0f, 0.0f, 0.5f * static_cast<float>(i)}); },
+    };
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        moves[static_cast<size_t>(i) % moves.size()](i);
+        // Read twice in a row sometimes: the second read must not keep an older answer.
+        if (i % 3 == 0) (void)leaf->position();
+        if (i % 5 == 0) moves[static_cast<size_t>(i * 3 + 1) % moves.size()](i + 1);
+        const Vector3 alone = leaf->position();
+        const Matrix4x4& m = leaf->localToWorldMatrix();
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.x), std::bit_cast<uint32_t>(m.at(0, 3)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.y), std::bit_cast<uint32_t>(m.at(1, 3)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.z), std::bit_cast<uint32_t>(m.at(2, 3)));
+    }
+}
+
 }  // namespace
 }  // namespace engine
