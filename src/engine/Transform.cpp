@@ -154,12 +154,10 @@ uint64_t Transform::UpdateWorld() const {
     if (parent_) {
         localToWorld_ = Compose(parent_->localToWorld_, parent_->worldFinite_, local, localMatrixFinite_);
         worldFinite_ = localToWorld_.IsFiniteAffine();
-        worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
         localToWorld_ = local;
         worldFinite_ = localMatrixFinite_;
-        worldRotation_ = localRotation_;
         worldScale_ = localScale_;
     }
     computedStamp_ = stamp;
@@ -218,8 +216,14 @@ Vector3 Transform::position() const {
     return worldPosition_;
 }
 
+// Made when asked for, from the parent's as UpdateWorld would have made it: most
+// poses recomputed under a moving parent are read for their matrix alone.
 Quaternion Transform::rotation() const {
-    UpdateWorld();
+    const uint64_t stamp = UpdateWorld();
+    if (rotationStamp_ != stamp) {
+        worldRotation_ = parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationStamp_ = stamp;
+    }
     return worldRotation_;
 }
 

@@ -178,6 +178,8 @@ private:
     // The world position alone, when only it was asked for since the pose changed.
     mutable uint64_t positionStamp_ = 0;
     mutable Vector3 worldPosition_;
+    // The world stamp worldRotation_ belongs to.
+    mutable uint64_t rotationStamp_ = 0;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
     // Made for the transforms whose inverse is asked for: the parents, a few dozen.

@@ -423,9 +423,16 @@ TEST_F(TransformTest, WorldMatricesAreTheProductOfTheLocalOnesEvenWhenTheyStopBe
     }
 }
 
-// A position read under a moved parent is worked out without the rest of the pose;
-// it must be the matrix's own translation to the bit, and follow every later move.
-TEST_F(TransformTest, APositionReadAloneIsTheWorldMatrixsTranslationAfterAnyMove) {
+// The product of the local rotations down the chain, made one link at a time.
+Quaternion ChainRotation(const Transform& t) {
+    if (t.parent() == nullptr) return t.localRotation();
+    return Quaternion::Normalize(ChainRotation(*t.parent()) * t.localRotation());
+}
+
+// A position read under a moved parent is worked out without the rest of the pose,
+// and a rotation only when asked for; each must be what the whole pose gives to the
+// bit, and follow every later move.
+TEST_F(TransformTest, APositionOrRotationReadAloneIsTheWholePosesAfterAnyMove) {
     Transform* root = Make("root");
     Transform* middle = Make("middle", root);
     Transform* leaf = Make("leaf", middle);
@@ -444,7 +451,14 @@ TEST_F(TransformTest, APositionReadAloneIsTheWorldMatrixsTranslationAfterAnyMove
         moves[static_cast<size_t>(i) % moves.size()](i);
         // Read twice in a row sometimes: the second read must not keep an older answer.
         if (i % 3 == 0) (void)leaf->position();
+        if (i % 4 == 0) (void)leaf->rotation();
         if (i % 5 == 0) moves[static_cast<size_t>(i * 3 + 1) % moves.size()](i + 1);
+        const Quaternion rotation = leaf->rotation();
+        const Quaternion expected = ChainRotation(*leaf);
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.x), std::bit_cast<uint32_t>(expected.x));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.y), std::bit_cast<uint32_t>(expected.y));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.z), std::bit_cast<uint32_t>(expected.z));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.w), std::bit_cast<uint32_t>(expected.w));
         const Vector3 alone = leaf->position();
         const Matrix4x4& m = leaf->localToWorldMatrix();
         EXPECT_EQ(std::bit_cast<uint32_t>(alone.x), std::bit_cast<uint32_t>(m.at(0, 3)));
