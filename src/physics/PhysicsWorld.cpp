@@ -327,7 +327,8 @@ void PhysicsWorld::NoteLooseBounds(std::uint32_t index) {
     looseBounds_[slots_[index].looseIndex] = bounds;
 }
 
-bool PhysicsWorld::SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance) {
+// Inlined into the loop over the loose boxes, which calls it for each of them on every query.
+[[gnu::always_inline]] inline bool PhysicsWorld::SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance) {
     const float low[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
     const float high[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
     float enter = 0.0f;
