@@ -55,6 +55,32 @@ void BM_FrameOfATallTower(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfATallTower)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
+// A figure that falls and turns a little each step, and what its step reads of its
+// pieces: their places only (a ray cast down from each), or their whole poses.
+void BM_PiecesUnderAMovingFigure(benchmark::State& state) {
+    const bool wholePose = state.range(0) != 0;
+    engine::Engine engine;
+    engine::GameObject* figure = MakeWithPieces(0);
+    engine::Transform* holder = figure->transform();
+    std::vector<const engine::Transform*> pieces;
+    for (int i = 0; i < 64; ++i) {
+        engine::Transform* piece = engine::GameObject::Create("piece", holder)->transform();
+        piece->SetLocalPosition({0.2f * static_cast<float>(i % 4), 0.2f * static_cast<float>(i / 16), 0.2f * static_cast<float>(i / 4 % 4)});
+        pieces.push_back(piece);
+    }
+    float step = 0.0f;
+    for (auto _ : state) {
+        step += 1.0f;
+        holder->SetLocalPositionAndRotation({0.0f, 10.0f - 0.01f * step, 0.0f}, engine::Quaternion::Euler(0.0f, step, 0.0f));
+        float sum = 0.0f;
+        for (const engine::Transform* piece : pieces) {
+            sum += wholePose ? piece->localToWorldMatrix().at(1, 3) + piece->rotation().w : piece->position().y;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PiecesUnderAMovingFigure)->ArgName("wholePose")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

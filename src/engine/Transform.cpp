@@ -104,17 +104,30 @@ const Transform* Transform::LinkBelow(const Transform& ancestor) const {
 const Matrix4x4& Transform::localMatrix() const {
     if (localMatrixDirty_) {
         localMatrix_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        localMatrixFinite_ = localMatrix_.IsFiniteAffine();
         localMatrixDirty_ = false;
     }
     return localMatrix_;
 }
+
+namespace {
+
+// Transforms' matrices are affine, and while they stay finite their product can
+// leave out the last row's exact zeros and still come out the same to the bit.
+Matrix4x4 Compose(const Matrix4x4& above, bool aboveFinite, const Matrix4x4& local, bool localFinite) {
+    return aboveFinite && localFinite ? Matrix4x4::MultiplyAffine(above, local) : above * local;
+}
+
+}  // namespace
 
 // Built from the top down, in the order the world matrix is.
 Matrix4x4 Transform::MatrixWithin(const Transform& ancestor) const {
     if (this == &ancestor) return Matrix4x4::identity();
     ENGINE_ASSERT(parent_, "MatrixWithin needs an ancestor of this transform");
     if (parent_ == &ancestor) return localMatrix();
-    return parent_->MatrixWithin(ancestor) * localMatrix();
+    const Matrix4x4 above = parent_->MatrixWithin(ancestor);
+    const Matrix4x4& local = localMatrix();
+    return Compose(above, above.IsFiniteAffine(), local, localMatrixFinite_);
 }
 
 Quaternion Transform::RotationWithin(const Transform& ancestor) const {
@@ -139,12 +152,12 @@ uint64_t Transform::UpdateWorld() const {
     if (stamp == computedStamp_) return stamp;
     const Matrix4x4& local = localMatrix();
     if (parent_) {
-        localToWorld_ = parent_->localToWorld_ * local;
-        worldRotation_ = Quaternion::Normalize(parent_->worldRotation_ * localRotation_);
+        localToWorld_ = Compose(parent_->localToWorld_, parent_->worldFinite_, local, localMatrixFinite_);
+        worldFinite_ = localToWorld_.IsFiniteAffine();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     } else {
         localToWorld_ = local;
-        worldRotation_ = localRotation_;
+        worldFinite_ = localMatrixFinite_;
         worldScale_ = localScale_;
     }
     computedStamp_ = stamp;
@@ -172,13 +185,45 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
     MarkChanged();
 }
 
+// Many positions are read under a parent that moved (the bricks of a falling figure)
+// where nothing else of the pose is wanted. The translation column of the world
+// matrix takes its own place through the parent's matrix alone, in the order the
+// full product sums it, so it is the same to the bit without the rest.
 Vector3 Transform::position() const {
-    const Matrix4x4& m = localToWorldMatrix();
-    return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    if (!worldDirty_ || !parent_) {
+        const Matrix4x4& m = localToWorldMatrix();
+        return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    }
+    const uint64_t stamp = std::max(ownStamp_, parent_->UpdateWorld());
+    if (stamp == computedStamp_) {
+        const Matrix4x4& m = localToWorldMatrix();
+        return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    }
+    if (stamp != positionStamp_) {
+        const Matrix4x4& p = parent_->localToWorld_;
+        float place[3];
+        for (int row = 0; row < 3; ++row) {
+            float s = 0.0f;
+            s += p.at(row, 0) * localPosition_.x;
+            s += p.at(row, 1) * localPosition_.y;
+            s += p.at(row, 2) * localPosition_.z;
+            s += p.at(row, 3);
+            place[row] = s;
+        }
+        worldPosition_ = {place[0], place[1], place[2]};
+        positionStamp_ = stamp;
+    }
+    return worldPosition_;
 }
 
+// Made when asked for, from the parent's as UpdateWorld would have made it: most
+// poses recomputed under a moving parent are read for their matrix alone.
 Quaternion Transform::rotation() const {
-    UpdateWorld();
+    const uint64_t stamp = UpdateWorld();
+    if (rotationStamp_ != stamp) {
+        worldRotation_ = parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
+        rotationStamp_ = stamp;
+    }
     return worldRotation_;
 }
 

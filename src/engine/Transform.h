@@ -170,8 +170,16 @@ private:
     // The local matrix outlives most recomputations: a turning parent moves thousands
     // of pieces whose own pose stays put.
     mutable bool localMatrixDirty_ = true;
+    // Whether the matrices are finite affine ones, which compose the quick way.
+    mutable bool localMatrixFinite_ = true;
+    mutable bool worldFinite_ = true;
     mutable Matrix4x4 localMatrix_;
     mutable Matrix4x4 localToWorld_;
+    // The world position alone, when only it was asked for since the pose changed.
+    mutable uint64_t positionStamp_ = 0;
+    mutable Vector3 worldPosition_;
+    // The world stamp worldRotation_ belongs to.
+    mutable uint64_t rotationStamp_ = 0;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::one();
     // Made for the transforms whose inverse is asked for: the parents, a few dozen.

@@ -327,7 +327,8 @@ void PhysicsWorld::NoteLooseBounds(std::uint32_t index) {
     looseBounds_[slots_[index].looseIndex] = bounds;
 }
 
-bool PhysicsWorld::SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance) {
+// Inlined into the loop over the loose boxes, which calls it for each of them on every query.
+[[gnu::always_inline]] inline bool PhysicsWorld::SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance) {
     const float low[3] = {bounds.min.x, bounds.min.y, bounds.min.z};
     const float high[3] = {bounds.max.x, bounds.max.y, bounds.max.z};
     float enter = 0.0f;
@@ -368,7 +369,7 @@ struct PhysicsWorld::Query {
     engine::Vector3 worldDirection;
     float maxDistance;
     std::uint32_t orientation = kNoOrientation;
-    const OrientedDirection* oriented = nullptr;
+    OrientedDirection* oriented = nullptr;
     float localOrigin[3];
 };
 
@@ -380,10 +381,9 @@ void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const 
     query.localOrigin[2] = engine::Vector3::Dot(query.origin, orientation.axisZ);
     OrientedDirection& entry = orientation.lastDirection;
     query.oriented = &entry;
-    if (orientation.directionKnown && entry.direction == query.direction && entry.frameVersion == frame_.version)
-        return;
+    if (orientation.directionKnown && entry.direction == query.direction) return;
     orientation.directionKnown = true;
-    entry.frameVersion = frame_.version;
+    entry.worldNormalsVersion = kNoFrameVersion;
     LocalDirection local;
     local.Assign(orientation.axisX, orientation.axisY, orientation.axisZ, query.direction);
     const float inv[3] = {local.inverse.x, local.inverse.y, local.inverse.z};
@@ -395,10 +395,16 @@ void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const 
         entry.nearCorner[axis] = (backward ? 3 : 0) + axis;
         entry.farCorner[axis] = (backward ? 0 : 3) + axis;
     }
-    // Kept in world space, as hits report them: the cache entry lasts while the frame stays put.
     for (int axis = 0; axis < 3; ++axis)
-        entry.entryNormal[axis] =
-            FrameToWorldDirection(EntryNormal(orientation.axisX, orientation.axisY, orientation.axisZ, local, axis));
+        entry.frameNormal[axis] = EntryNormal(orientation.axisX, orientation.axisY, orientation.axisZ, local, axis);
+}
+
+const engine::Vector3& PhysicsWorld::WorldEntryNormal(OrientedDirection& oriented, int axis) const {
+    if (oriented.worldNormalsVersion != frame_.version) {
+        for (int each = 0; each < 3; ++each) oriented.entryNormal[each] = FrameToWorldDirection(oriented.frameNormal[each]);
+        oriented.worldNormalsVersion = frame_.version;
+    }
+    return oriented.entryNormal[axis];
 }
 
 // Inlined into Test, whose hits mostly are kept: a call would cost more than the filling.
@@ -408,7 +414,7 @@ void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const 
     RaycastHit& hit = collector.Insert(distance);
     hit.distance = distance;
     hit.point = query.worldOrigin + query.worldDirection * distance;
-    hit.normal = query.oriented->entryNormal[enterAxis];
+    hit.normal = WorldEntryNormal(*query.oriented, enterAxis);
     hit.colliderId = {index, slot.generation};
     hit.collider = slot.collider;
     hit.userData = slot.userData;

@@ -150,6 +150,7 @@ public:
 private:
     static constexpr std::uint32_t kNotLoose = UINT32_MAX;
     static constexpr std::uint32_t kNoOrientation = UINT32_MAX;
+    static constexpr std::uint64_t kNoFrameVersion = UINT64_MAX;
 
     // What a query reads, one cache line a box: the corners of the inner box
     // (which a ray must reach) and of the box itself, in the axes of its
@@ -165,14 +166,17 @@ private:
     struct OrientedDirection {
         engine::Vector3 direction;
         std::uint32_t orientation = kNoOrientation;
-        // The frame pose the world-space normals below were made for.
-        std::uint64_t frameVersion = 0;
         float inverse[3] = {};
         // Where in Body::inner / Body::outer the ray's first and
         // last corner coordinate of each axis lie.
         int nearCorner[3] = {};
         int farCorner[3] = {};
-        // The outward normal of the face entered across each axis, in world space.
+        // The outward normal of the face entered across each axis, in the frame.
+        engine::Vector3 frameNormal[3];
+        // The same in world space, as hits report them, made for the frame pose named
+        // by worldNormalsVersion. A frame that moves every step (a tower that turns and
+        // rises) leaves the rest above as it was; these are made again at the next hit.
+        std::uint64_t worldNormalsVersion = kNoFrameVersion;
         engine::Vector3 entryNormal[3];
     };
     // A rotation shared by the boxes posed with it (a tower's bricks), so a
@@ -226,6 +230,7 @@ private:
     std::uint32_t NextStamp();
     struct Query;
     void Reorient(Query& query, std::uint32_t orientation) const;
+    const engine::Vector3& WorldEntryNormal(OrientedDirection& oriented, int axis) const;
     void Test(std::uint32_t index, Query& query, HitCollector& collector) const;
     void Record(std::uint32_t index, float distance, int enterAxis, const Query& query,
                 HitCollector& collector) const;

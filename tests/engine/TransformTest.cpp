@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -375,6 +378,92 @@ TEST_F(TransformTest, EveryDescendantFollowsItsAncestorsWhicheverWereReadLately)
             const Vector3 expected = leaf->parent()->localPosition() + root->localPosition() + leaf->localPosition();
             ExpectNear(leaf->position(), expected);
         }
+    }
+}
+
+// World matrices compose the quick way only while they stay finite; a parent whose
+// matrix overflows or holds a NaN must still give what the plain product gives.
+TEST_F(TransformTest, WorldMatricesAreTheProductOfTheLocalOnesEvenWhenTheyStopBeingFinite) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        Vector3 rootPosition;
+        Vector3 rootScale;
+    };
+    const Case cases[] = {
+        {"ordinary", {1.5f, -2.0f, 0.25f}, {1.0f, 2.0f, 0.5f}},
+        {"overflowing", {1.0f, 2.0f, 3.0f}, {3e38f, 3e38f, 3e38f}},
+        {"infinite place", {inf, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+        {"not a number", {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform* root = Make("root");
+        Transform* middle = Make("middle", root);
+        Transform* leaf = Make("leaf", middle);
+        root->SetLocalPosition(c.rootPosition);
+        root->SetLocalScale(c.rootScale);
+        root->SetLocalEulerAngles({0.0f, 90.0f, 0.0f});
+        middle->SetLocalPosition({0.5f, -0.0f, 2.0f});
+        middle->SetLocalScale({4.0f, 4.0f, 4.0f});
+        middle->SetLocalEulerAngles({30.0f, 0.0f, 180.0f});
+        leaf->SetLocalPosition({-1.0f, 0.0f, 3.0f});
+        const Matrix4x4 middleExpected = root->localMatrix() * middle->localMatrix();
+        const Matrix4x4 leafExpected = middleExpected * leaf->localMatrix();
+        const Matrix4x4 middleWorld = middle->localToWorldMatrix();
+        const Matrix4x4 leafWorld = leaf->localToWorldMatrix();
+        for (int k = 0; k < 16; ++k) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(middleWorld.m[k]), std::bit_cast<uint32_t>(middleExpected.m[k])) << k;
+            EXPECT_EQ(std::bit_cast<uint32_t>(leafWorld.m[k]), std::bit_cast<uint32_t>(leafExpected.m[k])) << k;
+        }
+        const Matrix4x4 within = leaf->MatrixWithin(*root);
+        const Matrix4x4 withinExpected = middle->localMatrix() * leaf->localMatrix();
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(std::bit_cast<uint32_t>(within.m[k]), std::bit_cast<uint32_t>(withinExpected.m[k])) << k;
+    }
+}
+
+// The product of the local rotations down the chain, made one link at a time.
+Quaternion ChainRotation(const Transform& t) {
+    if (t.parent() == nullptr) return t.localRotation();
+    return Quaternion::Normalize(ChainRotation(*t.parent()) * t.localRotation());
+}
+
+// A position read under a moved parent is worked out without the rest of the pose,
+// and a rotation only when asked for; each must be what the whole pose gives to the
+// bit, and follow every later move.
+TEST_F(TransformTest, APositionOrRotationReadAloneIsTheWholePosesAfterAnyMove) {
+    Transform* root = Make("root");
+    Transform* middle = Make("middle", root);
+    Transform* leaf = Make("leaf", middle);
+    Transform* other = Make("other", root);
+    const std::vector<std::function<void(int)>> moves = {
+        [&](int i) { root->SetLocalPosition({0.1f * static_cast<float>(i), -3.0f, 7.0f}); },
+        [&](int i) { root->SetLocalEulerAngles({0.0f, 11.0f * static_cast<float>(i), 0.0f}); },
+        [&](int i) { middle->SetLocalScale({1.0f, 1.0f + 0.1f * static_cast<float>(i), 2.0f}); },
+        [&](int i) { middle->SetLocalEulerAngles({90.0f, 0.0f, 7.0f * static_cast<float>(i)}); },
+        [&](int i) { leaf->SetLocalPosition({-0.3f * static_cast<float>(i), 0.7f, -0.0f}); },
+        [&](int) { leaf->SetParent(leaf->parent() == middle ? other : middle, false); },
+        [&](int i) { other->SetLocalPosition({2.0f, 0.0f, 0.5f * static_cast<float>(i)}); },
+    };
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        moves[static_cast<size_t>(i) % moves.size()](i);
+        // Read twice in a row sometimes: the second read must not keep an older answer.
+        if (i % 3 == 0) (void)leaf->position();
+        if (i % 4 == 0) (void)leaf->rotation();
+        if (i % 5 == 0) moves[static_cast<size_t>(i * 3 + 1) % moves.size()](i + 1);
+        const Quaternion rotation = leaf->rotation();
+        const Quaternion expected = ChainRotation(*leaf);
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.x), std::bit_cast<uint32_t>(expected.x));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.y), std::bit_cast<uint32_t>(expected.y));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.z), std::bit_cast<uint32_t>(expected.z));
+        EXPECT_EQ(std::bit_cast<uint32_t>(rotation.w), std::bit_cast<uint32_t>(expected.w));
+        const Vector3 alone = leaf->position();
+        const Matrix4x4& m = leaf->localToWorldMatrix();
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.x), std::bit_cast<uint32_t>(m.at(0, 3)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.y), std::bit_cast<uint32_t>(m.at(1, 3)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(alone.z), std::bit_cast<uint32_t>(m.at(2, 3)));
     }
 }
 

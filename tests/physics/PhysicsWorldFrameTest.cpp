@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,33 @@ TEST(PhysicsWorldFrame, MovingTheFrameMovesEveryBoxAtOnce) {
     world.SetFramePose(Vector3::zero(), Quaternion::identity());
     ASSERT_TRUE(world.Raycast({0.1f, 1, 0.1f}, {0, -1, 0}, hit, 2.0f));
     ExpectNear(hit.point, {0.1f, 0.2f, 0.1f}, "point back in place");
+}
+
+// A frame that only turns about the ray leaves the ray the same within it, but not
+// the normals it reports: those must follow the frame, exactly as a world that never
+// saw the earlier poses reports them.
+TEST(PhysicsWorldFrame, NormalsFollowAFrameTurningAboutTheRay) {
+    const BoxDef tilted{.center = Vector3::zero(), .rotation = Quaternion::Euler(0, 0, 30), .halfExtents = {0.3f, 0.1f, 0.2f}};
+    PhysicsWorld warm;
+    warm.AddBox(tilted);
+    const float yaws[] = {0.0f, 90.0f, 200.0f, 200.0f, 31.5f};
+    for (float yaw : yaws) {
+        SCOPED_TRACE(yaw);
+        const Vector3 position{0.5f, 0.25f * yaw / 90.0f, -1.0f};
+        const Quaternion rotation = Quaternion::Euler(0, yaw, 0);
+        warm.SetFramePose(position, rotation);
+        PhysicsWorld fresh;
+        fresh.SetFramePose(position, rotation);
+        fresh.AddBox(tilted);
+        RaycastHit cached;
+        RaycastHit expected;
+        ASSERT_TRUE(warm.Raycast(position + Vector3{0.05f, 3.0f, 0.0f}, {0, -1, 0}, cached, 5.0f));
+        ASSERT_TRUE(fresh.Raycast(position + Vector3{0.05f, 3.0f, 0.0f}, {0, -1, 0}, expected, 5.0f));
+        EXPECT_EQ(cached.distance, expected.distance);
+        EXPECT_EQ(cached.point, expected.point);
+        EXPECT_EQ(cached.normal, expected.normal);
+        EXPECT_GT(std::fabs(cached.normal.x) + std::fabs(cached.normal.z), 0.1f) << "the ray must enter a tilted face";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -26,6 +28,38 @@ struct Matrix4x4 {
                 for (int k = 0; k < 4; ++k) s += at(rr, k) * o.at(k, c);
                 r.at(rr, c) = s;
             }
+        return r;
+    }
+
+    // Whether the last row is exactly (0, 0, 0, 1) and every element finite, as for
+    // any TRS matrix made of finite values and any product of such.
+    bool IsFiniteAffine() const {
+        if (!(m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f)) return false;
+        // Read as bits, an infinity or a NaN is one whose exponent bits are all set.
+        constexpr std::uint32_t kExponent = 0x7f800000u;
+        std::uint32_t nonFinite = 0;
+        for (int i = 0; i < 16; ++i) nonFinite |= (std::bit_cast<std::uint32_t>(m[i]) & kExponent) == kExponent;
+        return nonFinite == 0;
+    }
+
+    // a * b for two IsFiniteAffine() matrices, bit for bit: the terms it leaves out
+    // multiply a finite value by an exact 0, and adding such a zero to a running sum
+    // that began at +0 (which can never become -0) leaves the sum as it was.
+    static Matrix4x4 MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b) {
+        Matrix4x4 r;
+        // Column by column, each row's sum in the order operator* takes it, so that
+        // the rows of a column go together.
+        for (int c = 0; c < 4; ++c) {
+            const float b0 = b.m[c * 4], b1 = b.m[c * 4 + 1], b2 = b.m[c * 4 + 2];
+            for (int rr = 0; rr < 4; ++rr) {
+                float s = 0.0f;
+                s += a.m[rr] * b0;
+                s += a.m[4 + rr] * b1;
+                s += a.m[8 + rr] * b2;
+                r.m[c * 4 + rr] = s;
+            }
+        }
+        for (int rr = 0; rr < 4; ++rr) r.m[12 + rr] += a.m[12 + rr];
         return r;
     }
 
