@@ -11,6 +11,7 @@
 #include "engine/Transform.h"
 #include "render/Camera.h"
 #include "render/MeshBuilder.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "render/RenderWorld.h"
 #include "render/scene/CameraComponent.h"
@@ -141,6 +142,25 @@ void BM_CullVolumeClassify(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(view.boxes.size()));
 }
 BENCHMARK(BM_CullVolumeClassify)->Unit(benchmark::kMicrosecond);
+
+// Bursts in flight, stepped a frame at a time: new bursts keep the count steady while
+// the oldest die, as a stream of landings does.
+void BM_ParticlesStep(benchmark::State& state) {
+    render::ParticleSystem particles(std::make_shared<const render::Mesh>(render::MeshBuilder::Box()));
+    render::ParticleBurstDef burst;
+    burst.count = static_cast<int>(state.range(0)) / 40;
+    for (int i = 0; i < 40; ++i) {
+        particles.Emit(burst, {0, 1, 0});
+        particles.Update(0.025f);
+    }
+    for (auto _ : state) {
+        particles.Update(1.0f / 60);
+        if (particles.aliveCount() < static_cast<size_t>(state.range(0))) particles.Emit(burst, {0, 1, 0});
+        benchmark::DoNotOptimize(particles.particles().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParticlesStep)->ArgNames({"particles"})->Arg(400)->Unit(benchmark::kMicrosecond);
 
 // The game's scene shape through the render system: a turning container holding the
 // stack, which rises and holds figures of four bricks, each brick a visual without a

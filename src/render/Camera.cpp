@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "render/ColumnMath.h"
@@ -43,15 +44,46 @@ CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld)
     : CullVolume(camera, frameToWorld, frameToWorld.IsIdentity() ? frameToWorld : frameToWorld.Inverse()) {}
 
 CullVolume::CullVolume(const Camera& camera, const Matrix4x4& frameToWorld, const Matrix4x4& worldToFrame)
-    : frameToCamera_(camera.WorldToCamera()) {
-    local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
-    local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
-    Matrix4x4 cameraToFrame = Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one());
+    : CullVolume(CameraView(camera), frameToWorld, worldToFrame) {}
+
+CullVolume::CullVolume(const CameraView& view, const Matrix4x4& frameToWorld, const Matrix4x4& worldToFrame)
+    : frameToCamera_(view.worldToCamera()), local_(view.local()) {
+    Matrix4x4 cameraToFrame = view.cameraToWorld();
     if (!frameToWorld.IsIdentity()) {
         frameToCamera_ = column_math::Product(frameToCamera_, frameToWorld);
         cameraToFrame = column_math::Product(worldToFrame, cameraToFrame);
     }
     frameBounds_ = local_.Transformed(cameraToFrame);
+}
+
+namespace {
+
+// Bit for bit, so that a view kept for a camera is exactly the one made anew: a zero
+// of the other sign is another camera here.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+CameraView::CameraView(const Camera& camera)
+    : position_(camera.position),
+      rotation_(camera.rotation),
+      orthographicSize_(camera.orthographicSize),
+      aspect_(camera.aspect),
+      nearClip_(camera.nearClip),
+      farClip_(camera.farClip),
+      worldToCamera_(camera.WorldToCamera()),
+      cameraToWorld_(Matrix4x4::TRS(camera.position, camera.rotation.normalized(), Vector3::one())) {
+    local_.center = {0, 0, (camera.nearClip + camera.farClip) * 0.5f};
+    local_.extents = {camera.halfWidth(), camera.orthographicSize, (camera.farClip - camera.nearClip) * 0.5f};
+}
+
+bool CameraView::MadeFrom(const Camera& camera) const {
+    return SameBits(position_, camera.position) && SameBits(rotation_, camera.rotation) &&
+           SameBits(orthographicSize_, camera.orthographicSize) && SameBits(aspect_, camera.aspect) &&
+           SameBits(nearClip_, camera.nearClip) && SameBits(farClip_, camera.farClip);
 }
 
 bool CullVolume::Touches(const Bounds& box) const {

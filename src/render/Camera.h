@@ -33,6 +33,31 @@ struct FrameMotion {
     engine::Vector3 turn;
 };
 
+// What a view volume takes from the camera alone. Kept while the camera stays put, it
+// leaves each frame's volume only the frame's own motion to carry in.
+class CameraView {
+public:
+    explicit CameraView(const Camera& camera);
+    // Whether the camera is placed and shaped bit for bit as the one this was made from.
+    bool MadeFrom(const Camera& camera) const;
+
+    const engine::Matrix4x4& worldToCamera() const { return worldToCamera_; }
+    const engine::Matrix4x4& cameraToWorld() const { return cameraToWorld_; }
+    // The volume in the camera's frame.
+    const Bounds& local() const { return local_; }
+
+private:
+    engine::Vector3 position_;
+    engine::Quaternion rotation_;
+    float orthographicSize_;
+    float aspect_;
+    float nearClip_;
+    float farClip_;
+    engine::Matrix4x4 worldToCamera_;
+    engine::Matrix4x4 cameraToWorld_;
+    Bounds local_;
+};
+
 // A camera's view volume prepared for many box tests in a row, in the world or in a
 // rigid frame placed in the world: boxes kept in a moving frame are then tested where
 // they are, and only the volume is carried into the frame.
@@ -43,6 +68,7 @@ public:
     CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld);
     // With the frame's inverse, when the caller keeps it.
     CullVolume(const Camera& camera, const engine::Matrix4x4& frameToWorld, const engine::Matrix4x4& worldToFrame);
+    CullVolume(const CameraView& view, const engine::Matrix4x4& frameToWorld, const engine::Matrix4x4& worldToFrame);
     // Whether a box given in the volume's frame touches it (inside or partly inside).
     bool Touches(const Bounds& box) const;
     // For a box holding many (a figure's bricks): Inside or Outside only when every box

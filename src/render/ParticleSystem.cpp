@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
@@ -53,13 +58,58 @@ void ParticleSystem::Emit(const ParticleBurstDef& def, const Vector3& origin) {
     }
 }
 
+namespace {
+
+using Particle = ParticleSystem::Particle;
+
+// The four-lane step below reads and writes a fourth float past each of these vectors,
+// handing the next field back untouched.
+static_assert(offsetof(Particle, velocity) == offsetof(Particle, position) + sizeof(Vector3));
+static_assert(offsetof(Particle, gravity) == offsetof(Particle, velocity) + sizeof(Vector3));
+static_assert(offsetof(Particle, spinAxis) == offsetof(Particle, gravity) + sizeof(Vector3));
+
+#if defined(__SSE2__)
+
+// velocity += gravity * dt, then position += velocity * dt, each lane summed as the
+// Vector3 operators sum it, so the motion is bit for bit the scalar one.
+inline void Move(Particle& p, float dt) {
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 step = _mm_set1_ps(dt);
+    float* position = &p.position.x;
+    float* velocity = &p.velocity.x;
+    const __m128 v = _mm_loadu_ps(velocity);
+    const __m128 moved = _mm_add_ps(v, _mm_mul_ps(_mm_loadu_ps(&p.gravity.x), step));
+    _mm_storeu_ps(velocity, _mm_or_ps(_mm_and_ps(xyz, moved), _mm_andnot_ps(xyz, v)));
+    // Loaded after the velocity is stored: its fourth lane is the new velocity's x.
+    const __m128 at = _mm_loadu_ps(position);
+    const __m128 next = _mm_add_ps(at, _mm_mul_ps(_mm_loadu_ps(velocity), step));
+    _mm_storeu_ps(position, _mm_or_ps(_mm_and_ps(xyz, next), _mm_andnot_ps(xyz, at)));
+}
+
+#else
+
+inline void Move(Particle& p, float dt) {
+    p.velocity += p.gravity * dt;
+    p.position += p.velocity * dt;
+}
+
+#endif
+
+}  // namespace
+
+// One pass: a particle past its lifetime is dropped before it is moved, as the move
+// would be thrown away, and the living keep their order.
 void ParticleSystem::Update(float dt) {
-    for (Particle& p : particles_) {
-        p.age += dt;
-        p.velocity += p.gravity * dt;
-        p.position += p.velocity * dt;
+    if (particles_.empty()) return;
+    auto kept = particles_.begin();
+    for (auto it = particles_.begin(); it != particles_.end(); ++it) {
+        it->age += dt;
+        if (it->age >= it->lifetime) continue;
+        Move(*it, dt);
+        if (kept != it) *kept = *it;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.erase(kept, particles_.end());
 }
 
 void ParticleSystem::AppendInstances(std::vector<InstanceData>& out) const {

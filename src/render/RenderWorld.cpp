@@ -435,7 +435,8 @@ void RenderWorld::Prepare(const Camera& camera, PrepareFor purpose) {
         worldToFrame_ = frameToWorld_.Inverse();
         worldToFrameKnown_ = true;
     }
-    CullVolume volume(camera, frameToWorld_, worldToFrame_);
+    if (!cameraView_ || !cameraView_->MadeFrom(camera)) cameraView_.emplace(camera);
+    CullVolume volume(*cameraView_, frameToWorld_, worldToFrame_);
     NoteMotion(volume);
     // Culling sees only where the frame lies in the camera's own space, so a camera
     // that moved is the frame moving the other way, and a zoom moves the volume's faces

@@ -210,6 +210,8 @@ private:
     PrepareFor purpose_ = PrepareFor::Drawing;
     bool hasCamera_ = false;
     Camera lastCamera_;
+    // The camera mostly stands still while the frame turns under it.
+    std::optional<CameraView> cameraView_;
     size_t liveCount_ = 0;
     PrepareStats stats_;
     engine::Matrix4x4 frameToWorld_;

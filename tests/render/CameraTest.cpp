@@ -155,6 +155,50 @@ TEST(CullVolumeClassify, AVerdictForABoxHoldsForEveryBoxWithinItWhileTheFrameMov
     EXPECT_GT(movedWithinRoom, 200);
 }
 
+// A view is kept only for the very camera it was made from, down to a zero's sign, and
+// a volume made from it is the one made from the camera.
+TEST(CameraView, IsMadeFromOnlyTheCameraItWasMadeFrom) {
+    Camera camera = TestCamera();
+    camera.rotation = Quaternion::Euler(20, 35, 0);
+    const CameraView view(camera);
+    EXPECT_TRUE(view.MadeFrom(camera));
+    struct Change {
+        const char* what;
+        void (*apply)(Camera&);
+    };
+    const Change changes[] = {
+        {"position", [](Camera& c) { c.position.y += 1e-3f; }},
+        {"a zero's sign", [](Camera& c) { c.position.x = -0.0f; }},
+        {"rotation", [](Camera& c) { c.rotation = Quaternion::Euler(20, 36, 0); }},
+        {"size", [](Camera& c) { c.orthographicSize += 0.01f; }},
+        {"aspect", [](Camera& c) { c.aspect = 0.6f; }},
+        {"near plane", [](Camera& c) { c.nearClip = 2; }},
+        {"far plane", [](Camera& c) { c.farClip = 30; }},
+    };
+    for (const Change& change : changes) {
+        Camera changed = camera;
+        change.apply(changed);
+        EXPECT_FALSE(view.MadeFrom(changed)) << change.what;
+    }
+    Camera recoloured = camera;
+    recoloured.backgroundColor = engine::Color::white();
+    recoloured.cullingMask = 1;
+    EXPECT_TRUE(view.MadeFrom(recoloured)) << "what culling does not read";
+
+    const Matrix4x4 frame = Matrix4x4::TRS({1, -2, 0.5f}, Quaternion::Euler(0, 70, 0), Vector3::one());
+    const CullVolume fromCamera(camera, frame, frame.Inverse());
+    const CullVolume fromView(view, frame, frame.Inverse());
+    std::mt19937 random(5);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    for (int i = 0; i < 500; ++i) {
+        const Bounds box{{uniform(-8, 8), uniform(-8, 8), uniform(-4, 24)}, {uniform(0, 2), uniform(0, 2), uniform(0, 2)}};
+        ASSERT_EQ(fromView.Touches(box), fromCamera.Touches(box)) << "box " << i;
+        const Classification a = fromView.Classify(box), b = fromCamera.Classify(box);
+        ASSERT_EQ(a.overlap, b.overlap) << "box " << i;
+        ASSERT_EQ(a.room, b.room) << "box " << i;
+    }
+}
+
 TEST(CullVolumeClassify, ABoxThatIsNotFiniteIsNeverDecidedAsAWhole) {
     const CullVolume volume(TestCamera());
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "render/MeshBuilder.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
@@ -55,6 +59,51 @@ TEST_F(ParticleSystemTest, NarrowSpreadFollowsDirectionAndGravityPulls) {
         EXPECT_GT(p.position.x, 0.0f);
         EXPECT_LT(p.velocity.y, 0.0f);
     }
+}
+
+// The moves are the plain vector sums to the last bit, every other field of a living
+// particle is left as it was (the step writes past its vectors), and the expired are
+// dropped with the living kept in order.
+TEST_F(ParticleSystemTest, StepMovesExactlyAndLeavesOtherFieldsAlone) {
+    using Particle = ParticleSystem::Particle;
+    def.gravity = {-0.0f, -9.81f, 0.37f};
+    def.spreadDegrees = 180.0f;
+    particles.Emit(def, {0.1f, -2.5f, 7.0f});
+    std::vector<Particle> expected = particles.particles();
+    const float steps[] = {0.016f, 0.0333f, 0.1f, 0.25f, 0.016f, 0.4f};
+    auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    auto same = [&](const Vector3& a, const Vector3& b) {
+        return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+    };
+    for (float dt : steps) {
+        std::vector<Particle> survivors;
+        for (Particle p : expected) {
+            p.age += dt;
+            if (p.age >= p.lifetime) continue;
+            p.velocity += p.gravity * dt;
+            p.position += p.velocity * dt;
+            survivors.push_back(p);
+        }
+        expected = survivors;
+        particles.Update(dt);
+        const std::vector<Particle>& actual = particles.particles();
+        ASSERT_EQ(actual.size(), expected.size()) << "after a step of " << dt;
+        for (size_t i = 0; i < actual.size(); ++i) {
+            const Particle& a = actual[i];
+            const Particle& e = expected[i];
+            EXPECT_TRUE(same(a.position, e.position)) << "particle " << i;
+            EXPECT_TRUE(same(a.velocity, e.velocity)) << "particle " << i;
+            EXPECT_TRUE(same(a.gravity, e.gravity)) << "particle " << i;
+            EXPECT_TRUE(same(a.spinAxis, e.spinAxis)) << "particle " << i;
+            EXPECT_EQ(a.color, e.color);
+            EXPECT_EQ(bits(a.age), bits(e.age));
+            EXPECT_EQ(bits(a.lifetime), bits(e.lifetime));
+            EXPECT_EQ(bits(a.size), bits(e.size));
+            EXPECT_EQ(bits(a.spin), bits(e.spin));
+        }
+    }
+    EXPECT_GT(particles.aliveCount(), 0u);
+    EXPECT_LT(particles.aliveCount(), 40u);
 }
 
 TEST_F(ParticleSystemTest, InstancesShrinkWithAgeAndDrawInOneCall) {

@@ -115,6 +115,41 @@ TEST_F(RenderWorldTest, VisibilityFollowsMatrixEnabledAndLayer) {
     }
 }
 
+// The view kept between frames is made anew for whatever the camera changes.
+TEST_F(RenderWorldTest, VisibilityFollowsEachChangeOfTheCamera) {
+    camera = Camera{};
+    camera.position = {0, 0, -10};
+    camera.orthographicSize = 5;
+    camera.aspect = 0.5f;
+    RendererId id = world.CreateRenderer(cube, red);
+    world.SetMatrix(id, At({2.8f, 0, 0}));  // just inside the right edge, 10 ahead
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    } steps[] = {
+        {"as placed", [] {}, true},
+        {"moved to the left", [&] { camera.position.x = -1; }, false},
+        {"moved back", [&] { camera.position.x = 0; }, true},
+        {"narrowed", [&] { camera.aspect = 0.4f; }, false},
+        {"widened again", [&] { camera.aspect = 0.5f; }, true},
+        {"zoomed in", [&] { camera.orthographicSize = 4; }, false},
+        {"zoomed out again", [&] { camera.orthographicSize = 5; }, true},
+        {"turned away", [&] { camera.rotation = Quaternion::Euler(0, 40, 0); }, false},
+        {"turned back", [&] { camera.rotation = Quaternion::identity(); }, true},
+        {"far plane brought before it", [&] { camera.farClip = 9; }, false},
+        {"far plane put back", [&] { camera.farClip = 1000; }, true},
+        {"near plane pushed past it", [&] { camera.nearClip = 11; }, false},
+        {"near plane put back", [&] { camera.nearClip = 0.3f; }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        world.Prepare(camera);
+        EXPECT_EQ(camera.Sees(world.WorldBounds(id)), step.visible) << step.what;
+        EXPECT_EQ(world.IsVisible(id), step.visible) << step.what;
+    }
+}
+
 TEST_F(RenderWorldTest, InstancesCarryEachRenderersMaterialColour) {
     RendererId a = world.CreateRenderer(cube, red);
     RendererId b = world.CreateRenderer(cube, blue);

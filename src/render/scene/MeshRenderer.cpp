@@ -260,9 +260,14 @@ void MeshRenderer::PushPose(RenderWorld& world, uint64_t now, const PoseFrame& f
         if (posePushed_ && pushedWithinFrame_ && pushedEpoch_ == frame.epoch &&
             frame.stillSubtrees && frame.stillSubtrees->Holds(pushedTop_))
             return;
-        if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
-            PushPoseWithin(world, now, *stamp, frame);
-            return;
+        const uint64_t hierarchy = engine::Transform::HierarchyChangeCount();
+        if (outsideOf_ != frame.transform || outsideAt_ != hierarchy) {
+            if (std::optional<uint64_t> stamp = transform()->StampWithin(*frame.transform)) {
+                PushPoseWithin(world, now, *stamp, frame);
+                return;
+            }
+            outsideOf_ = frame.transform;
+            outsideAt_ = hierarchy;
         }
     }
     PushWorldPose(world, now, frame);

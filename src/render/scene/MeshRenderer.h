@@ -107,6 +107,11 @@ private:
     uint64_t pushedEpoch_ = 0;
     // The frame's child it was pushed under: compared, never followed.
     const engine::Transform* pushedTop_ = nullptr;
+    // The frame this renderer was last found outside of, and the hierarchy change count
+    // then: whether it lies under a frame changes only with some parent, so while the
+    // count holds the walk up to find out is not taken again (compared, never followed).
+    const engine::Transform* outsideOf_ = nullptr;
+    uint64_t outsideAt_ = 0;
     // Its group in the render system's pose groups, and its place there.
     size_t indexInGroup_ = SIZE_MAX;
     uint32_t poseGroup_ = UINT32_MAX;
