@@ -54,13 +54,25 @@ struct HeightSpan {
     float high = 0.0f;
 };
 
-// Only a brick on screen can be a candidate, so a height that no visible brick's box
-// can reach finds none whatever its rays hit: heights outside this span do nothing.
-std::optional<HeightSpan> VisibleBrickHeights() {
+// A ray's hit takes the first brick it meets that is settled in the tower.
+// The cheap questions come first: most bricks a ray meets are settled.
+bool CountsForLayer(const Brick& brick) {
+    if (brick.isDestroying()) return false;
+    const Figure* figure = brick.figure();
+    if (figure && (figure->isFalling() || figure->waitForDrop())) return false;
+    return brick.visible();
+}
+
+// Only a brick that counts for a layer can be a candidate, so a height that no such
+// brick's box can reach finds none whatever its rays hit: heights outside this span
+// do nothing. The hand and the preview hang above the tower on screen; leaving them
+// out spares the rays between the tower's top and them. Clearing a layer only takes
+// bricks out of the count, so the span stays wide enough for the whole check.
+std::optional<HeightSpan> CountingBrickHeights() {
     std::optional<HeightSpan> span;
     HeightReader height;
     for (Brick* brick : Brick::bricks()) {
-        if (!brick || !brick->alive() || !brick->visible()) continue;
+        if (!brick || !brick->alive() || !CountsForLayer(*brick)) continue;
         const float y = height(*brick->transform());
         if (!span) span = HeightSpan{y, y};
         span->low = std::min(span->low, y);
@@ -76,13 +88,6 @@ std::optional<HeightSpan> VisibleBrickHeights() {
 Brick* BrickOf(const physics::RaycastHit& hit) {
     auto* object = static_cast<engine::GameObject*>(hit.userData);
     return object ? object->GetComponentInParent<Brick>(true) : nullptr;
-}
-
-// A ray's hit takes the first brick it meets that is settled in the tower.
-bool CountsForLayer(const Brick& brick) {
-    if (brick.isDestroying() || !brick.visible()) return false;
-    const Figure* figure = brick.figure();
-    return !figure || !(figure->isFalling() || figure->waitForDrop());
 }
 
 bool ResolvedDirection(engine::Vector3 v, engine::Vector3& out) {
@@ -170,49 +175,61 @@ engine::Routine GameplayManager::TowerCheckRoutine() {
     if (recheck) CheckTower();
 }
 
+namespace {
+
+using Diagonals = std::array<std::optional<engine::Vector3>, 4>;
+
+// The first brick each diagonal ray meets that counts for a layer. A ray that finds
+// none leaves the layer incomplete, so the rays after it are not cast.
+bool FindLayerCandidates(float h, const Diagonals& directions, std::span<physics::RaycastHit> hits,
+                         std::array<Brick*, 4>& candidates) {
+    for (size_t d = 0; d < directions.size(); ++d) {
+        if (!directions[d]) return false;
+        const int count = physics::Physics::RaycastNonAlloc({0.0f, h, 0.0f}, *directions[d], hits, LAYER_RAY_LENGTH);
+        candidates[d] = nullptr;
+        for (int i = 0; i < count && !candidates[d]; ++i) {
+            Brick* brick = BrickOf(hits[static_cast<size_t>(i)]);
+            if (brick && CountsForLayer(*brick)) candidates[d] = brick;
+        }
+        if (!candidates[d]) return false;
+    }
+    return true;
+}
+
+bool IsLevel(const std::array<Brick*, 4>& candidates) {
+    const float firstY = candidates[0]->transform()->position().y;
+    bool level = true;
+    for (Brick* brick : candidates) {
+        if (std::fabs(brick->transform()->position().y - firstY) > LEVEL_TOLERANCE) level = false;
+    }
+    return level;
+}
+
+}  // namespace
+
 bool GameplayManager::CheckLayers() {
     const float floorY = stack->floor->transform()->position().y;
     const engine::Vector3 r = container ? container->right() : engine::Vector3::right();
     const engine::Vector3 f = container ? container->forward() : engine::Vector3::forward();
     const std::array<engine::Vector3, 4> raw{r + f, r - f, f - r, -r - f};
-    std::array<engine::Vector3, 4> directions{};
-    std::array<bool, 4> usable{};
-    for (size_t i = 0; i < raw.size(); ++i) usable[i] = ResolvedDirection(raw[i], directions[i]);
+    Diagonals directions{};
+    for (size_t i = 0; i < raw.size(); ++i) {
+        engine::Vector3 resolved;
+        if (ResolvedDirection(raw[i], resolved)) directions[i] = resolved;
+    }
 
     bool recheck = false;
     std::array<Brick*, 4> candidates{};
-    const std::optional<HeightSpan> visible = VisibleBrickHeights();
-    if (!visible) return false;
+    const std::optional<HeightSpan> counting = CountingBrickHeights();
+    if (!counting) return false;
     // The heights are counted from the floor as they always are, so each is the same float.
-    const int firstStep = std::max(0, static_cast<int>(std::floor((visible->low - floorY) / LAYER_STEP)) - 1);
+    const int firstStep = std::max(0, static_cast<int>(std::floor((counting->low - floorY) / LAYER_STEP)) - 1);
     for (int step = firstStep;; ++step) {
         const float h = floorY + static_cast<float>(step) * LAYER_STEP;
-        if (h >= spawnY || h > visible->high) break;
-        if (h < visible->low) continue;
-        size_t count = 0;
-        bool missed = false;
-        for (size_t d = 0; d < directions.size() && !missed; ++d) {
-            int hits = usable[d] ? physics::Physics::RaycastNonAlloc({0.0f, h, 0.0f}, directions[d], rayCastHits,
-                                                                     LAYER_RAY_LENGTH)
-                                 : 0;
-            if (hits == 0) {
-                missed = true;
-                break;
-            }
-            for (int i = 0; i < hits; ++i) {
-                Brick* brick = BrickOf(rayCastHits[static_cast<size_t>(i)]);
-                if (!brick || !CountsForLayer(*brick)) continue;
-                candidates[count++] = brick;
-                break;
-            }
-        }
-        if (missed || count != candidates.size()) continue;
-        const float firstY = candidates[0]->transform()->position().y;
-        bool level = true;
-        for (Brick* brick : candidates) {
-            if (std::fabs(brick->transform()->position().y - firstY) > LEVEL_TOLERANCE) level = false;
-        }
-        if (!level) {
+        if (h >= spawnY || h > counting->high) break;
+        if (h < counting->low) continue;
+        if (!FindLayerCandidates(h, directions, rayCastHits, candidates)) continue;
+        if (!IsLevel(candidates)) {
             recheck = true;
             continue;
         }

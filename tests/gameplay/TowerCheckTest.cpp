@@ -80,6 +80,26 @@ TEST_F(TowerCheckTest, RaysAreCastOnlyWhereBricksOnScreenReach) {
     EXPECT_FALSE(cleared) << "the layer on screen is still cleared";
 }
 
+// A figure still falling above the tower cannot be part of a layer, so the heights
+// it alone reaches are not cast at all, and a ray that meets only such a brick ends
+// the look at its height; the settled layer below is cleared all the same.
+TEST_F(TowerCheckTest, RaysAreCastOnlyWhereSettledBricksReach) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    engine::Handle<Figure> cleared = layer[0];
+    std::vector<Figure*> falling = MakeLayer(LayerCentre(8));
+    for (Figure* figure : falling) figure->SetVelocity({0.0f, -1e-3f, 0.0f});
+    Settle();
+    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+    manager->CheckTower();
+    Step(1);
+    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    // Five heights reach the settled layer from the floor up, four rays at most each.
+    EXPECT_LE(rays, 20u) << "heights only the falling figure reaches were cast";
+    RunSeconds(0.4, kStep);
+    EXPECT_FALSE(Alive(cleared)) << "the settled layer is still cleared";
+    for (Figure* figure : falling) EXPECT_FALSE(figure->isDestroying()) << "a falling figure is never cleared";
+}
+
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
     engine::Handle<Figure> first = layer[0];

@@ -61,8 +61,9 @@ void LayoutWatch::Capture(const std::vector<LayoutOrder>& orders) {
 void LayoutWatch::CaptureCanvases() {
     canvases_.clear();
     for (const Canvas* canvas : Canvas::All()) {
-        canvases_.push_back(
-            {canvas, canvas->alive(), canvas->isActiveAndEnabled(), canvas->sortOrder, canvas->scaleFactor()});
+        canvases_.push_back({canvas, canvas->alive(), canvas->isActiveAndEnabled(), canvas->sortOrder,
+                             canvas->scaleMode, canvas->referenceResolution, canvas->matchWidthOrHeight,
+                             canvas->constantScaleFactor});
     }
 }
 
@@ -113,7 +114,10 @@ bool LayoutWatch::Unchanged() const {
 
 bool LayoutWatch::SameCanvas(const CanvasState& kept, const Canvas& now) {
     return kept.canvas == &now && kept.alive == now.alive() && kept.activeAndEnabled == now.isActiveAndEnabled() &&
-           kept.sortOrder == now.sortOrder && SameBits(kept.scaleFactor, now.scaleFactor());
+           kept.sortOrder == now.sortOrder && kept.scaleMode == now.scaleMode &&
+           SameBits(kept.referenceResolution, now.referenceResolution) &&
+           SameBits(kept.matchWidthOrHeight, now.matchWidthOrHeight) &&
+           SameBits(kept.constantScaleFactor, now.constantScaleFactor);
 }
 
 bool LayoutWatch::CanvasesUnchanged() const {

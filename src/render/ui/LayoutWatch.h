@@ -5,6 +5,7 @@
 
 #include "engine/math/Vector2.h"
 #include "render/DrawList2D.h"
+#include "render/ui/Canvas.h"
 #include "render/ui/LayoutGroup.h"
 #include "render/ui/LayoutRegistry.h"
 
@@ -14,7 +15,6 @@ class Transform;
 
 namespace uikit {
 
-class Canvas;
 class RectTransform;
 
 // What a layout of the UI trees read, kept after a layout that moved no rect. Such a
@@ -41,13 +41,18 @@ private:
         bool operator==(const Counters&) const = default;
     };
     // Whether a canvas is a root matters only to the nodes under it, whose world
-    // stamps show any change of where it hangs.
+    // stamps show any change of where it hangs. Its scale is kept as what it is made
+    // from: with the screen watched too, the same settings give the same scale, and
+    // comparing them skips working it out twice a frame.
     struct CanvasState {
         const Canvas* canvas;
         bool alive;
         bool activeAndEnabled;
         int sortOrder;
-        float scaleFactor;
+        CanvasScaleMode scaleMode;
+        engine::Vector2 referenceResolution;
+        float matchWidthOrHeight;
+        float constantScaleFactor;
     };
     // What placing a rect inside its parent reads, and its press feedback scale where
     // the layout maps the rect to the screen. The transforms' own scales and turns
