@@ -116,5 +116,27 @@ TEST_F(LayoutWatchTest, AStillTreeIsFittedAgainToANewScreenOrSafeArea) {
     ExpectSettled("a new screen size");
 }
 
+// A canvas's scale settings map every rect under it anew, with no rect touched.
+TEST_F(LayoutWatchTest, AStillTreeIsFittedAgainWhenItsCanvasScalesOtherwise) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"reference resolution", [&] { canvas->referenceResolution = {720, 1920}; }},
+        {"width or height", [&] { canvas->matchWidthOrHeight = 0.0f; }},
+        {"constant pixel size", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; }},
+        {"constant factor", [&] { canvas->constantScaleFactor = 2.0f; }},
+    };
+    for (const Case& c : cases) {
+        Settle();
+        const render::Rect fitted = safe->screenRect();
+        c.change();
+        const render::Rect unfitted = safe->screenRect();
+        EXPECT_FALSE(unfitted.x == fitted.x && unfitted.y == fitted.y && unfitted.width == fitted.width)
+            << c.name << ": the case shows something only if the change alone moves the safe area";
+        ExpectSettled(c.name);
+    }
+}
+
 }  // namespace
 }  // namespace uikit
