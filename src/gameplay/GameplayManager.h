@@ -184,6 +184,9 @@ public:
     static std::vector<Figure*> AllFigures();
 
     // The tower watch.
+    // A figure standing in the tower: not on its way out, not falling, neither the
+    // hand nor the preview. The top brick is searched among these.
+    bool RestsInTower(const Figure& figure) const;
     void SetTopBrick();
     bool CheckLoose(bool setTopBrick);
     void CheckTower();

@@ -20,13 +20,6 @@ constexpr float LAYER_STEP = 0.1f;
 // Farther than any brick's collider reaches from its centre, however it is turned.
 constexpr float BRICK_REACH = 0.3f;
 
-// The height row of MultiplyPoint alone, summed in the same order, so the same float.
-float HeightThrough(const engine::Matrix4x4& m, const engine::Vector3& p) {
-    const float y = m.at(1, 0) * p.x + m.at(1, 1) * p.y + m.at(1, 2) * p.z + m.at(1, 3);
-    const float w = m.at(3, 0) * p.x + m.at(3, 1) * p.y + m.at(3, 2) * p.z + m.at(3, 3);
-    return w != 0.0f && w != 1.0f ? y / w : y;
-}
-
 // A brick's height in the world, taken through its figure's world matrix: the tower
 // turns every frame, and one matrix of a figure serves all its bricks instead of one
 // each. These are the very sums of the brick's own world matrix, so the same value.
@@ -41,7 +34,7 @@ public:
             parent_ = parent;
             matrix_ = &parent->localToWorldMatrix();
         }
-        return HeightThrough(*matrix_, brick.localPosition());
+        return matrix_->MultiplyPointY(brick.localPosition());
     }
 
 private:
@@ -98,13 +91,16 @@ bool ResolvedDirection(engine::Vector3 v, engine::Vector3& out) {
 
 }  // namespace
 
+bool GameplayManager::RestsInTower(const Figure& figure) const {
+    return !(figure.isDestroying() || figure.waitForDrop() || figure.isFalling()) && &figure != figureActive.get() &&
+           &figure != figureNext.get();
+}
+
 void GameplayManager::SetTopBrick() {
     if (Brick::bricks().empty()) return;
     topBrickTransform.Reset();
     Brick* top = nullptr;
     float topY = 0.0f;
-    const Figure* hand = figureActive.get();
-    const Figure* preview = figureNext.get();
     // A figure's bricks come in a row: whether it rests in the tower is asked once for them.
     const Figure* judged = nullptr;
     bool judgedRests = false;
@@ -115,8 +111,7 @@ void GameplayManager::SetTopBrick() {
         if (!figure) continue;
         if (figure != judged) {
             judged = figure;
-            judgedRests = !(figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) &&
-                          figure != hand && figure != preview;
+            judgedRests = RestsInTower(*figure);
         }
         if (!judgedRests) continue;
         const float y = height(*brick->transform());

@@ -20,8 +20,7 @@ struct RestingBrick {
 // A figure's bricks come in a row, so whether it rests in the tower is asked once for them.
 class TowerFigures {
 public:
-    explicit TowerFigures(const GameplayManager& manager)
-        : hand_(manager.figureActive.get()), preview_(manager.figureNext.get()) {}
+    explicit TowerFigures(const GameplayManager& manager) : manager_(manager) {}
 
     bool PartOfTower(const Brick& brick) {
         if (brick.isDestroying()) return false;
@@ -29,15 +28,13 @@ public:
         if (!figure) return false;
         if (figure != asked_) {
             asked_ = figure;
-            rests_ = !(figure->isDestroying() || figure->waitForDrop() || figure->isFalling()) && figure != hand_ &&
-                     figure != preview_;
+            rests_ = manager_.RestsInTower(*figure);
         }
         return rests_;
     }
 
 private:
-    const Figure* hand_;
-    const Figure* preview_;
+    const GameplayManager& manager_;
     const Figure* asked_ = nullptr;
     bool rests_ = false;
 };

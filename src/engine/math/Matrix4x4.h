@@ -70,6 +70,12 @@ struct Matrix4x4 {
         float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);
         return w != 0.0f && w != 1.0f ? Vector3{x / w, y / w, z / w} : Vector3{x, y, z};
     }
+    // MultiplyPoint's y alone, from the same sums, so the same float.
+    float MultiplyPointY(const Vector3& p) const {
+        float y = at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3);
+        float w = at(3, 0) * p.x + at(3, 1) * p.y + at(3, 2) * p.z + at(3, 3);
+        return w != 0.0f && w != 1.0f ? y / w : y;
+    }
     Vector3 MultiplyVector(const Vector3& v) const {
         return {at(0, 0) * v.x + at(0, 1) * v.y + at(0, 2) * v.z,
                 at(1, 0) * v.x + at(1, 1) * v.y + at(1, 2) * v.z,
