@@ -39,6 +39,7 @@ RendererId RenderWorld::CreateRenderer(MeshPtr mesh, MaterialPtr material) {
     slot.boundsDirty = true;
     slot.following = false;
     slot.offsetIsIdentity = true;
+    slot.inWorld = false;
     slot.leader = UINT32_MAX;
     slot.group = UINT32_MAX;
     slot.followers.clear();
@@ -116,6 +117,16 @@ void RenderWorld::SetMatrix(RendererId id, const engine::Matrix4x4& localToFrame
     Slot* slot = Find(id);
     if (!slot) return;
     slot->matrix = localToFrame;
+    slot->inWorld = false;
+    ++matrixWrites_;
+    MarkDirty(id.index);
+}
+
+void RenderWorld::SetWorldMatrix(RendererId id, const engine::Matrix4x4& localToWorld) {
+    Slot* slot = Find(id);
+    if (!slot) return;
+    slot->matrix = localToWorld;
+    slot->inWorld = true;
     ++matrixWrites_;
     MarkDirty(id.index);
 }
@@ -232,8 +243,14 @@ engine::Matrix4x4 RenderWorld::MatrixOf(const Slot& slot) const {
     return slot.offsetIsIdentity ? leader : column_math::Product(leader, slot.offset);
 }
 
+bool RenderWorld::DrawnInWorld(const Slot& slot) const {
+    if (!slot.following) return slot.inWorld;
+    return slot.leader != UINT32_MAX && slots_[slot.leader].inWorld;
+}
+
 engine::Matrix4x4 RenderWorld::WorldMatrixOf(const Slot& slot) const {
-    return frameIsWorld_ ? MatrixOf(slot) : column_math::Product(frameToWorld_, MatrixOf(slot));
+    if (frameIsWorld_ || DrawnInWorld(slot)) return MatrixOf(slot);
+    return column_math::Product(frameToWorld_, MatrixOf(slot));
 }
 
 bool RenderWorld::IsVisible(RendererId id) const {
@@ -244,7 +261,8 @@ bool RenderWorld::IsVisible(RendererId id) const {
 Bounds RenderWorld::WorldBounds(RendererId id) const {
     const Slot* slot = Find(id);
     if (!slot) return {};
-    if (slot->following || !frameIsWorld_) return slot->mesh->bounds().Transformed(WorldMatrixOf(*slot));
+    if (slot->following || !frameIsWorld_ || slot->inWorld)
+        return slot->mesh->bounds().Transformed(WorldMatrixOf(*slot));
     return slot->boundsDirty ? slot->mesh->bounds().Transformed(slot->matrix) : slot->frameBounds;
 }
 
@@ -295,9 +313,16 @@ void RenderWorld::Leave(uint32_t index) {
     slot.batch = UINT32_MAX;
 }
 
+// Bounds are kept in the frame; a world matrix is carried into it again whenever the
+// frame has moved since the last Prepare, with the very product pushing it in the frame
+// would have taken, so culling decides alike.
 void RenderWorld::RefreshBounds(Slot& slot) {
+    if (slot.inWorld && frameMoved_) slot.boundsDirty = true;
     if (!slot.boundsDirty) return;
-    slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
+    if (slot.inWorld && !frameIsWorld_)
+        slot.frameBounds = slot.mesh->bounds().Transformed(column_math::Product(worldToFrame_, slot.matrix));
+    else
+        slot.frameBounds = slot.mesh->bounds().Transformed(slot.matrix);
     slot.boundsDirty = false;
 }
 

@@ -73,6 +73,9 @@ public:
     const engine::Matrix4x4& frame() const { return frameToWorld_; }
 
     void SetMatrix(RendererId id, const engine::Matrix4x4& localToFrame);
+    // For a renderer outside the frame: its matrix stays right while the frame moves, so
+    // a still one is never given it again; culling carries it into the frame.
+    void SetWorldMatrix(RendererId id, const engine::Matrix4x4& localToWorld);
     void SetMaterial(RendererId id, MaterialPtr material);
     void SetMesh(RendererId id, MeshPtr mesh);
     void SetEnabled(RendererId id, bool enabled);
@@ -128,6 +131,7 @@ private:
         bool boundsDirty = true;
         bool following = false;
         bool offsetIsIdentity = true;
+        bool inWorld = false;  // matrix given in the world, not the frame
         uint32_t leader = UINT32_MAX;  // slot index while following a live leader
         uint32_t indexInLeaders = UINT32_MAX;  // place in its leader list while alive, enabled and not following
         uint32_t group = UINT32_MAX;
@@ -184,6 +188,8 @@ private:
     void Settle(Group& group, const Classification& verdict);
     void NoteMotion(const CullVolume& volume);
     engine::Matrix4x4 MatrixOf(const Slot& slot) const;
+    // Whether the matrix MatrixOf gives is in the world rather than the frame.
+    bool DrawnInWorld(const Slot& slot) const;
     void CullAll(const Camera& camera, const CullVolume& volume);
     void CullLeaders(const Camera& camera, const CullVolume& volume);
     void CullChanged(const Camera& camera, const CullVolume& volume);

@@ -108,21 +108,21 @@ TEST_F(PoseGroupsTest, EveryCubeIsDrawnWhereItIsWhileOnlyTheFiguresThatMovedAreP
         int pushed;  // -1: not counted
     };
     const Step steps[] = {
-        {"the tower turns and rises: only the cube outside it", [&] { TurnAndRise(); }, 1},
+        {"the tower turns and rises: the still cube outside it keeps its world pose", [&] { TurnAndRise(); }, 0},
         {"one figure moves in the stack", [&] { figures[2]->Translate({0.1f, 0, 0}); }, 2},
         {"a brick goes to another figure, staying put", [&] { BrickOf(traveller)->SetParent(figures[1], true); }, 1},
         {"its new figure moves: it moves along", [&] { figures[1]->Translate({0, 0.2f, 0}); }, 3},
         {"its old figure moves: it stays", [&] { figures[0]->Translate({0, 0.1f, 0}); }, 1},
         {"a figure leaves the stack for the container", [&] { figures[3]->SetParent(container, true); }, 2},
-        {"the tower turns: it and the cube outside move in the frame", [&] { TurnAndRise(); }, 3},
+        {"the tower turns: the figure outside it moves in the world", [&] { TurnAndRise(); }, 2},
         {"it lands on the stack again", [&] { figures[3]->SetParent(stack, true); }, 2},
-        {"the tower turns", [&] { TurnAndRise(); }, 1},
+        {"the tower turns", [&] { TurnAndRise(); }, 0},
         {"a cube is disabled", [&] { cubes[4]->gameObject()->SetActive(false); }, 0},
         {"and enabled, then its figure moves", [&] {
              cubes[4]->gameObject()->SetActive(true);
              figures[2]->Translate({0, 0.1f, 0});
          }, -1},
-        {"the tower turns with it back", [&] { TurnAndRise(); }, 1},
+        {"the tower turns with it back", [&] { TurnAndRise(); }, 0},
         {"a cube follows another's pose, and stops", [&] {
              cubes[5]->FollowPoseOf(cubes[4]);
              cubes[5]->FollowPoseOf(nullptr);
@@ -131,14 +131,14 @@ TEST_F(PoseGroupsTest, EveryCubeIsDrawnWhereItIsWhileOnlyTheFiguresThatMovedAreP
         {"the frame is withdrawn", [&] { ReferenceFrame::Withdraw(*stack); }, -1},
         {"the tower turns in the world", [&] { TurnAndRise(); }, -1},
         {"the frame is back", [&] { ReferenceFrame::Announce(*stack); }, -1},
-        {"the tower turns", [&] { TurnAndRise(); }, 1},
+        {"the tower turns", [&] { TurnAndRise(); }, -1},
         {"a figure is destroyed and another built", [&] {
              for (int i = 0; i < 2; ++i) std::erase(cubes, cubes[4]);
              engine::Destroy(figures[2]->gameObject());
              figures[2] = Figure(stack, {0, 3, 0});
          }, -1},
         {"the new figure moves", [&] { figures[2]->Translate({0.2f, 0, 0}); }, 2},
-        {"the tower turns", [&] { TurnAndRise(); }, 1},
+        {"the tower turns", [&] { TurnAndRise(); }, 0},
     };
     for (const Step& step : steps) {
         const uint64_t before = system->world().matrixWrites();

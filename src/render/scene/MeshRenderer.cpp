@@ -23,11 +23,6 @@ engine::Matrix4x4 OffsetFrom(const engine::Transform& self, const engine::Transf
     return leader.worldToLocalMatrix() * self.localToWorldMatrix();
 }
 
-// Kept out of line: the still renderers' early return then needs no room for a matrix.
-[[gnu::noinline]] engine::Matrix4x4 InFrame(const PoseFrame& frame, const engine::Matrix4x4& localToWorld) {
-    return column_math::Product(frame.worldToFrame, localToWorld);
-}
-
 // A free block holds the next free one; a new chunk is threaded into the list whole.
 union RendererBlock {
     RendererBlock* next;
@@ -302,27 +297,24 @@ engine::Matrix4x4 MeshRenderer::MatrixWithin(const engine::Transform& frame) {
 // reading it through the pose chain is cheapest while an ancestor moves every frame (a
 // turning tower), as the holders' world values are then never computed. A renderer
 // reads its own until it moves, and through the chain until it stands still a frame.
-// Outside a frame that moved, a still world pose is still pushed again, carried into
-// the frame's new place.
+// A world pose is kept as one, so it stays right whatever the frame does.
 void MeshRenderer::PushWorldPose(RenderWorld& world, uint64_t now, const PoseFrame& frame) {
     const engine::Transform& self = *transform();
     const engine::Transform& source = readOwnPose_ ? self : poseChain_.Source(self);
-    const bool sameFrame = posePushed_ && !pushedWithinFrame_ && pushedEpoch_ == frame.epoch;
     // Through the chain, another source (a holder above took or lost a pose) says
     // nothing about the holders in between, so it counts as a change.
-    const bool still = sameFrame && source.worldStamp() <= poseKnownAt_ && (readOwnPose_ || &source == poseSource_);
-    const bool unchanged = still && !frame.moved;
+    const bool still = posePushed_ && !pushedWithinFrame_ && source.worldStamp() <= poseKnownAt_ &&
+                       (readOwnPose_ || &source == poseSource_);
     // Still and read from its own world: what was known stays true, and nothing is written.
-    if (unchanged && readOwnPose_) return;
+    if (still && readOwnPose_) return;
     poseKnownAt_ = now;
     poseSource_ = &source;
     readOwnPose_ = still;
-    if (unchanged) return;
+    if (still) return;
     posePushed_ = true;
     pushedWithinFrame_ = false;
     pushedEpoch_ = frame.epoch;
-    if (frame.transform) world.SetMatrix(id_, InFrame(frame, source.localToWorldMatrix()));
-    else world.SetMatrix(id_, source.localToWorldMatrix());
+    world.SetWorldMatrix(id_, source.localToWorldMatrix());
 }
 
 }  // namespace render
