@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <xmmintrin.h>
+
 #include "engine/Log.h"
 #include "physics/RayBoxIntersection.h"
 
@@ -195,6 +197,12 @@ std::uint32_t PhysicsWorld::OrientationFor(const BoxShape& shape, std::uint32_t 
     orientation.axisX = shape.axisX;
     orientation.axisY = shape.axisY;
     orientation.axisZ = shape.axisZ;
+    const engine::Vector3* axes[3] = {&orientation.axisX, &orientation.axisY, &orientation.axisZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        orientation.rows[0][axis] = axes[axis]->x;
+        orientation.rows[1][axis] = axes[axis]->y;
+        orientation.rows[2][axis] = axes[axis]->z;
+    }
     orientation.users = 1;
     orientation.directionKnown = false;
     orientation.queryStamp = 0;
@@ -397,9 +405,12 @@ void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const 
     query.localOrigin = orientation.localOrigin;
     if (orientation.queryStamp == query.stamp) return;
     orientation.queryStamp = query.stamp;
-    orientation.localOrigin[0] = engine::Vector3::Dot(query.origin, orientation.axisX);
-    orientation.localOrigin[1] = engine::Vector3::Dot(query.origin, orientation.axisY);
-    orientation.localOrigin[2] = engine::Vector3::Dot(query.origin, orientation.axisZ);
+    // Lane by lane the same products summed in the same order as Vector3::Dot, so the
+    // same bits.
+    __m128 lanes = _mm_mul_ps(_mm_set1_ps(query.origin.x), _mm_load_ps(orientation.rows[0]));
+    lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_set1_ps(query.origin.y), _mm_load_ps(orientation.rows[1])));
+    lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_set1_ps(query.origin.z), _mm_load_ps(orientation.rows[2])));
+    _mm_store_ps(orientation.localOrigin, lanes);
     if (orientation.directionKnown && entry.direction == query.direction) return;
     orientation.directionKnown = true;
     entry.worldNormalsVersion = kNoFrameVersion;

@@ -194,10 +194,13 @@ private:
         std::uint32_t users = 0;
         mutable bool directionKnown = false;
         mutable OrientedDirection lastDirection;
+        // The axes again, a row per frame axis, so a point is taken into the
+        // orientation in one pass over four lanes.
+        alignas(16) float rows[3][4] = {};
         // The query that last took its ray into this orientation, and where its origin
         // lay: a ray meets a tower's few orientations by turns, box after box.
         mutable std::uint32_t queryStamp = 0;
-        mutable float localOrigin[3] = {};
+        alignas(16) mutable float localOrigin[4] = {};
     };
     // The world's frame, with its axes in world space.
     struct FramePose {
