@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics/PhysicsWorld.h"
+#include "physics/RayBoxIntersection.h"
 
 namespace physics {
 namespace {
@@ -237,6 +238,40 @@ TEST(RayShortcutTest, AnswersFollowBoxesThatTurnBetweenQueries) {
         }
     }
     EXPECT_GT(hitsSeen, 2000);
+}
+
+// Replays depend on every bit of a hit, so the way a query takes points into a box's
+// axes must round exactly as Vector3::Dot does, whatever instructions it uses.
+TEST(RayShortcutTest, HitDistancesRoundAsDotProductsDo) {
+    Lcg rng(3);
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        PhysicsWorld world;
+        const Vector3 center{rng.Uniform(-3, 3), rng.Uniform(-3, 3), rng.Uniform(-3, 3)};
+        const Vector3 half{rng.Uniform(0.05f, 0.3f), rng.Uniform(0.05f, 0.3f), rng.Uniform(0.05f, 0.3f)};
+        const Quaternion rotation = Quaternion::Euler(rng.Uniform(0, 360), rng.Uniform(0, 360), rng.Uniform(0, 360));
+        const ColliderId id = world.AddBox({.center = center, .rotation = rotation, .halfExtents = half});
+        const Vector3 origin = center + Vector3{rng.Uniform(-1, 1), rng.Uniform(-1, 1), rng.Uniform(-1, 1)} * 1.7f;
+        const Vector3 direction = (center - origin).normalized();
+        RaycastHit hit;
+        if (!world.Raycast(origin, direction, hit)) continue;
+        const BoxShape& box = world.GetShape(id);
+        LocalDirection local;
+        local.Assign(box.axisX, box.axisY, box.axisZ, direction);
+        const Vector3 axes[3] = {box.axisX, box.axisY, box.axisZ};
+        const float inverse[3] = {local.inverse.x, local.inverse.y, local.inverse.z};
+        const float halves[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+        float near[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const float middle = Vector3::Dot(box.center, axes[axis]);
+            const float face = inverse[axis] < 0.0f ? middle + halves[axis] : middle - halves[axis];
+            near[axis] = (face - Vector3::Dot(origin, axes[axis])) * inverse[axis];
+        }
+        const float expected = std::max(std::max(std::max(near[0], near[1]), near[2]), 0.0f);
+        EXPECT_TRUE(SameBits(hit.distance, expected)) << hit.distance << " vs " << expected;
+        ++checked;
+    }
+    EXPECT_GT(checked, 300);
 }
 
 }  // namespace
