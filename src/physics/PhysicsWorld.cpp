@@ -520,15 +520,16 @@ BoxShape PhysicsWorld::WorldShape(ColliderId id) const {
 void PhysicsWorld::TestLoose(Query& query, HitCollector& collector) const {
     const float origin[3] = {query.origin.x, query.origin.y, query.origin.z};
     const float d[3] = {query.direction.x, query.direction.y, query.direction.z};
+    const std::size_t count = loose_.size();
+    if (settings_.verticalShortcuts && d[0] == 0.0f && d[2] == 0.0f && d[1] != 0.0f) {
+        const float inverseY = 1.0f / d[1];
+        for (std::size_t i = 0; i < count; ++i)
+            if (!ColumnMisses(looseBounds_[i], origin, inverseY, query.maxDistance)) Test(loose_[i], query, collector);
+        return;
+    }
     const float inverse[3] = {d[0] != 0.0f ? 1.0f / d[0] : std::numeric_limits<float>::infinity(),
                               d[1] != 0.0f ? 1.0f / d[1] : std::numeric_limits<float>::infinity(),
                               d[2] != 0.0f ? 1.0f / d[2] : std::numeric_limits<float>::infinity()};
-    const std::size_t count = loose_.size();
-    if (settings_.verticalShortcuts && d[0] == 0.0f && d[2] == 0.0f && d[1] != 0.0f) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!ColumnMisses(looseBounds_[i], origin, inverse[1], query.maxDistance)) Test(loose_[i], query, collector);
-        return;
-    }
     for (std::size_t i = 0; i < count; ++i)
         if (!SegmentMisses(looseBounds_[i], origin, inverse, query.maxDistance)) Test(loose_[i], query, collector);
 }
