@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include <xmmintrin.h>
+
 #include "engine/Log.h"
 #include "physics/RayBoxIntersection.h"
 
@@ -23,7 +25,9 @@ bool IsUsable(const BoxShape& shape) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(const WorldSettings& settings)
-    : settings_(settings), grid_(settings.cellSize, settings.skin, settings.maxGridCells) {}
+    : settings_(settings), grid_(settings.cellSize, settings.skin, settings.maxGridCells) {
+    grid_.SetColumnWalks(settings.verticalShortcuts);
+}
 
 ColliderId PhysicsWorld::AddBox(const BoxDef& def) {
     std::uint32_t index;
@@ -193,8 +197,15 @@ std::uint32_t PhysicsWorld::OrientationFor(const BoxShape& shape, std::uint32_t 
     orientation.axisX = shape.axisX;
     orientation.axisY = shape.axisY;
     orientation.axisZ = shape.axisZ;
+    const engine::Vector3* axes[3] = {&orientation.axisX, &orientation.axisY, &orientation.axisZ};
+    for (int axis = 0; axis < 3; ++axis) {
+        orientation.rows[0][axis] = axes[axis]->x;
+        orientation.rows[1][axis] = axes[axis]->y;
+        orientation.rows[2][axis] = axes[axis]->z;
+    }
     orientation.users = 1;
     orientation.directionKnown = false;
+    orientation.queryStamp = 0;
     lastOrientation_ = index;
     return index;
 }
@@ -348,9 +359,21 @@ void PhysicsWorld::NoteLooseBounds(std::uint32_t index) {
     return false;
 }
 
+// SegmentMisses for a segment along y alone, which crosses no slab of x or z.
+[[gnu::always_inline]] inline bool PhysicsWorld::ColumnMisses(const Aabb& bounds, const float origin[3],
+                                                              float inverseY, float maxDistance) {
+    if (origin[0] < bounds.min.x || origin[0] > bounds.max.x || origin[2] < bounds.min.z || origin[2] > bounds.max.z)
+        return true;
+    float a = (bounds.min.y - origin[1]) * inverseY;
+    float b = (bounds.max.y - origin[1]) * inverseY;
+    if (a > b) std::swap(a, b);
+    return std::max(0.0f, a) > std::min(maxDistance, b);
+}
+
 std::uint32_t PhysicsWorld::NextStamp() {
     if (++stamp_ == 0) {
         for (Body& body : bodies_) body.stamp = 0;
+        for (Orientation& orientation : orientations_) orientation.queryStamp = 0;
         stamp_ = 1;
     }
     return stamp_;
@@ -368,19 +391,26 @@ struct PhysicsWorld::Query {
     engine::Vector3 worldOrigin;
     engine::Vector3 worldDirection;
     float maxDistance;
+    std::uint32_t stamp = 0;
     std::uint32_t orientation = kNoOrientation;
     OrientedDirection* oriented = nullptr;
-    float localOrigin[3];
+    const float* localOrigin = nullptr;
 };
 
 void PhysicsWorld::Reorient(Query& query, std::uint32_t orientationIndex) const {
     const Orientation& orientation = orientations_[orientationIndex];
     query.orientation = orientationIndex;
-    query.localOrigin[0] = engine::Vector3::Dot(query.origin, orientation.axisX);
-    query.localOrigin[1] = engine::Vector3::Dot(query.origin, orientation.axisY);
-    query.localOrigin[2] = engine::Vector3::Dot(query.origin, orientation.axisZ);
     OrientedDirection& entry = orientation.lastDirection;
     query.oriented = &entry;
+    query.localOrigin = orientation.localOrigin;
+    if (orientation.queryStamp == query.stamp) return;
+    orientation.queryStamp = query.stamp;
+    // Lane by lane the same products summed in the same order as Vector3::Dot, so the
+    // same bits.
+    __m128 lanes = _mm_mul_ps(_mm_set1_ps(query.origin.x), _mm_load_ps(orientation.rows[0]));
+    lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_set1_ps(query.origin.y), _mm_load_ps(orientation.rows[1])));
+    lanes = _mm_add_ps(lanes, _mm_mul_ps(_mm_set1_ps(query.origin.z), _mm_load_ps(orientation.rows[2])));
+    _mm_store_ps(orientation.localOrigin, lanes);
     if (orientation.directionKnown && entry.direction == query.direction) return;
     orientation.directionKnown = true;
     entry.worldNormalsVersion = kNoFrameVersion;
@@ -487,6 +517,23 @@ BoxShape PhysicsWorld::WorldShape(ColliderId id) const {
     return shape;
 }
 
+void PhysicsWorld::TestLoose(Query& query, HitCollector& collector) const {
+    const float origin[3] = {query.origin.x, query.origin.y, query.origin.z};
+    const float d[3] = {query.direction.x, query.direction.y, query.direction.z};
+    const std::size_t count = loose_.size();
+    if (settings_.verticalShortcuts && d[0] == 0.0f && d[2] == 0.0f && d[1] != 0.0f) {
+        const float inverseY = 1.0f / d[1];
+        for (std::size_t i = 0; i < count; ++i)
+            if (!ColumnMisses(looseBounds_[i], origin, inverseY, query.maxDistance)) Test(loose_[i], query, collector);
+        return;
+    }
+    const float inverse[3] = {d[0] != 0.0f ? 1.0f / d[0] : std::numeric_limits<float>::infinity(),
+                              d[1] != 0.0f ? 1.0f / d[1] : std::numeric_limits<float>::infinity(),
+                              d[2] != 0.0f ? 1.0f / d[2] : std::numeric_limits<float>::infinity()};
+    for (std::size_t i = 0; i < count; ++i)
+        if (!SegmentMisses(looseBounds_[i], origin, inverse, query.maxDistance)) Test(loose_[i], query, collector);
+}
+
 int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::Vector3& direction,
                                   std::span<RaycastHit> hits, float maxDistance) {
     ++queryCount_;
@@ -512,17 +559,9 @@ int PhysicsWorld::RaycastNonAlloc(const engine::Vector3& origin, const engine::V
     query.direction = WorldToFrameDirection(query.worldDirection);
     query.maxDistance = maxDistance;
     const std::uint32_t stamp = NextStamp();
+    query.stamp = stamp;
     HitCollector collector(hits);
-    if (!loose_.empty()) {
-        const float origin[3] = {query.origin.x, query.origin.y, query.origin.z};
-        const float d[3] = {query.direction.x, query.direction.y, query.direction.z};
-        const float inverse[3] = {d[0] != 0.0f ? 1.0f / d[0] : std::numeric_limits<float>::infinity(),
-                                  d[1] != 0.0f ? 1.0f / d[1] : std::numeric_limits<float>::infinity(),
-                                  d[2] != 0.0f ? 1.0f / d[2] : std::numeric_limits<float>::infinity()};
-        for (std::size_t i = 0; i < loose_.size(); ++i) {
-            if (!SegmentMisses(looseBounds_[i], origin, inverse, maxDistance)) Test(loose_[i], query, collector);
-        }
-    }
+    if (!loose_.empty()) TestLoose(query, collector);
     Body* bodies = bodies_.data();
     grid_.Walk(query.origin, query.direction, 0.0f, maxDistance, [&](const UniformGrid::Cell& cell, float tEnter) {
         if (!collector.Accepts(tEnter)) return false;

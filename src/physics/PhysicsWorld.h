@@ -29,6 +29,10 @@ struct WorldSettings {
     // Boxes spanning more cells than this (a floor) are tested on every query.
     std::int64_t maxCellsPerCollider = 64;
     std::int64_t maxGridCells = std::int64_t{1} << 19;
+    // Rays that run straight along y in the frame (down, mostly) take a shorter way
+    // through the grid and past the loose boxes, to the same answers bit for bit.
+    // Off only to check exactly that.
+    bool verticalShortcuts = true;
 };
 
 // Centre and rotation in the world's frame.
@@ -190,6 +194,13 @@ private:
         std::uint32_t users = 0;
         mutable bool directionKnown = false;
         mutable OrientedDirection lastDirection;
+        // The axes again, a row per frame axis, so a point is taken into the
+        // orientation in one pass over four lanes.
+        alignas(16) float rows[3][4] = {};
+        // The query that last took its ray into this orientation, and where its origin
+        // lay: a ray meets a tower's few orientations by turns, box after box.
+        mutable std::uint32_t queryStamp = 0;
+        alignas(16) mutable float localOrigin[4] = {};
     };
     // The world's frame, with its axes in world space.
     struct FramePose {
@@ -252,6 +263,8 @@ private:
     std::vector<Aabb> looseBounds_;
     void NoteLooseBounds(std::uint32_t index);
     static bool SegmentMisses(const Aabb& bounds, const float origin[3], const float inverse[3], float maxDistance);
+    static bool ColumnMisses(const Aabb& bounds, const float origin[3], float inverseY, float maxDistance);
+    void TestLoose(Query& query, HitCollector& collector) const;
     std::deque<std::string> tags_;
     std::uint32_t stamp_ = 0;
     bool relayingOut_ = false;

@@ -65,7 +65,14 @@ public:
     void Walk(const engine::Vector3& origin, const engine::Vector3& direction, float tStart, float tEnd,
               Visit&& visit) const;
 
+    // A vertical segment crosses one column of cells, which lie side by side in memory;
+    // it is walked on its own unless this is switched off, with the same cells and the
+    // same entry distances either way.
+    void SetColumnWalks(bool on) { columnWalks_ = on; }
+
 private:
+    template <typename Visit>
+    void WalkColumn(const engine::Vector3& origin, float dy, float tStart, float tEnd, Visit&& visit) const;
     bool Cover(const CellRange& range);
     // Height varies fastest: the many downward rays then read neighbouring memory.
     static std::size_t IndexIn(const CellRange& r, int x, int y, int z) {
@@ -123,6 +130,7 @@ private:
     float occupiedHigh_[3] = {};
     // How far one step along each axis moves in cells_.
     std::ptrdiff_t axisStride_[3] = {};
+    bool columnWalks_ = true;
     std::vector<Cell> cells_;
     std::vector<std::vector<std::uint32_t>> overflowLists_;
     std::vector<std::uint32_t> freeOverflowLists_;
@@ -144,6 +152,10 @@ template <typename Visit>
 void UniformGrid::Walk(const engine::Vector3& origin, const engine::Vector3& direction, float tStart, float tEnd,
                        Visit&& visit) const {
     if (occupied_.empty()) return;
+    if (direction.x == 0.0f && direction.z == 0.0f && direction.y != 0.0f && columnWalks_) {
+        WalkColumn(origin, direction.y, tStart, tEnd, visit);
+        return;
+    }
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {direction.x, direction.y, direction.z};
     float inv[3];
@@ -167,6 +179,36 @@ void UniformGrid::Walk(const engine::Vector3& origin, const engine::Vector3& dir
         t = std::max(t, next.tNext);
         here += next.stride;
         next.tNext += next.tDelta;
+    }
+}
+
+// Walk's steps with x and z left out: a ray that does not move across them never
+// crosses their boundaries, so every step is one cell along y.
+template <typename Visit>
+void UniformGrid::WalkColumn(const engine::Vector3& origin, float dy, float tStart, float tEnd, Visit&& visit) const {
+    if (origin.x < occupiedLow_[0] || origin.x > occupiedHigh_[0] || origin.z < occupiedLow_[2] ||
+        origin.z > occupiedHigh_[2])
+        return;
+    const float invY = 1.0f / dy;
+    const float a = (occupiedLow_[1] - origin.y) * invY;
+    const float b = (occupiedHigh_[1] - origin.y) * invY;
+    tStart = std::max(tStart, std::min(a, b));
+    tEnd = std::min(tEnd, std::max(a, b));
+    if (!(tStart <= tEnd)) return;
+    const int cellX = std::clamp(FloorToInt(origin.x * inverseCellSize_), occupied_.x0, occupied_.x1);
+    const int cellY = std::clamp(FloorToInt((origin.y + dy * tStart) * inverseCellSize_), occupied_.y0, occupied_.y1);
+    const int cellZ = std::clamp(FloorToInt(origin.z * inverseCellSize_), occupied_.z0, occupied_.z1);
+    AxisWalk y = StartAxis(origin.y, dy, invY, cellY, occupied_.y0, occupied_.y1, axisStride_[1]);
+    const Cell* here = cells_.data() + (static_cast<std::ptrdiff_t>(cellX - region_.x0) * axisStride_[0] +
+                                        static_cast<std::ptrdiff_t>(cellY - region_.y0) +
+                                        static_cast<std::ptrdiff_t>(cellZ - region_.z0) * axisStride_[2]);
+    float t = tStart;
+    for (;;) {
+        if (!visit(*here, t)) return;
+        if (y.tNext > tEnd || --y.left < 0) return;
+        t = std::max(t, y.tNext);
+        here += y.stride;
+        y.tNext += y.tDelta;
     }
 }
 
