@@ -100,6 +100,23 @@ TEST_F(TowerCheckTest, RaysAreCastOnlyWhereSettledBricksReach) {
     for (Figure* figure : falling) EXPECT_FALSE(figure->isDestroying()) << "a falling figure is never cleared";
 }
 
+// The nearest brick along a ray need not count: a falling brick in front of a settled
+// one hides nothing, and the settled one beyond still completes the layer.
+TEST_F(TowerCheckTest, ABrickThatDoesNotCountHidesNoneBehindIt) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    std::vector<engine::Handle<Figure>> handles(layer.begin(), layer.end());
+    // One quadrant's brick stands farther out on its diagonal; a falling brick takes its place.
+    layer[0]->transform()->SetPosition({-0.35f, LayerCentre(0), -0.35f});
+    engine::Handle<Figure> falling = MakeTowerBrick({-0.1f, LayerCentre(0), -0.1f});
+    falling->SetVelocity({0.0f, -1e-3f, 0.0f});
+    Settle();
+    manager->CheckTower();
+    Step(1);
+    RunSeconds(0.4, kStep);
+    for (const auto& figure : handles) EXPECT_FALSE(Alive(figure)) << "the layer behind the falling brick stays";
+    EXPECT_TRUE(Alive(falling)) << "a falling brick is never cleared";
+}
+
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
     engine::Handle<Figure> first = layer[0];

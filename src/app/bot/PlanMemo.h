@@ -19,12 +19,14 @@ struct TowerShape;
 // game: the rotation of a pose, a turned pose read back, the cells of an orientation
 // and the score of a drop. Each is a pure function of its inputs, so a value is kept
 // under the exact bits of its inputs and handed back as it was computed. Cells are
-// kept for one figure's bricks, scores for one tower, and forgotten when those change;
-// the memo starts over beyond a bound, as poses read back from a settling figure can
-// differ in their last bits without end.
+// kept for each set of bricks met (a figure of a kind seen before plans from the same
+// cells), scores for one tower, forgotten when it changes; the memo starts over beyond
+// a bound, as poses read back from a settling figure can differ in their last bits
+// without end.
 class PlanMemo {
 public:
     static constexpr size_t MAX_POSES = 1024;
+    static constexpr size_t MAX_SHAPES = 32;
 
     // Quaternion::Euler(euler).
     const engine::Quaternion& Rotation(const engine::Vector3& euler);
@@ -38,6 +40,7 @@ public:
     // The bricks and the tower the next look-ups plan for.
     void Use(const std::vector<engine::Vector3>& bricks, const TowerShape& tower);
     size_t poseCount() const { return poses_.size(); }
+    size_t shapeCount() const { return shapes_.size(); }
 
 private:
     struct Key {
@@ -50,14 +53,20 @@ private:
     struct Entry {
         engine::Quaternion rotation;
         std::optional<engine::Vector3> readBack;
-        std::optional<std::optional<std::vector<ColumnCell>>> cells;
+    };
+    // The cells of each orientation met, for one set of bricks.
+    struct Shape {
+        std::vector<engine::Vector3> bricks;
+        std::unordered_map<Key, std::optional<std::vector<ColumnCell>>, KeyHash> cells;
     };
 
     static Key KeyOf(const engine::Vector3& euler);
     Entry& EntryFor(const engine::Vector3& euler);
 
     std::unordered_map<Key, Entry, KeyHash> poses_;
-    std::vector<engine::Vector3> bricks_;
+    std::vector<Shape> shapes_;
+    // The shape of the last Use.
+    size_t shape_ = 0;
     std::vector<int> towerLayers_;
     std::vector<std::pair<std::vector<ColumnCell>, double>> scores_;
     bool used_ = false;
