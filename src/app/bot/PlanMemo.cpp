@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/bot/PlacementPlanner.h"
 #include "engine/Assert.h"
 
 namespace app::bot {
@@ -51,7 +50,7 @@ const std::optional<std::vector<ColumnCell>>& PlanMemo::Cells(const engine::Vect
 double PlanMemo::Score(const std::vector<ColumnCell>& cells) {
     const auto found = std::find_if(scores_.begin(), scores_.end(), [&](const auto& kept) { return kept.first == cells; });
     if (found != scores_.end()) return found->second;
-    const double score = EvaluateDrop(TowerShape{towerLayers_}, cells).score;
+    const double score = EvaluateDrop(tower_, cells).score;
     if (scores_.size() >= MAX_POSES) scores_.clear();
     scores_.emplace_back(cells, score);
     return score;
@@ -73,8 +72,8 @@ bool SameBits(const std::vector<engine::Vector3>& a, const std::vector<engine::V
 }  // namespace
 
 void PlanMemo::Use(const std::vector<engine::Vector3>& bricks, const TowerShape& tower) {
-    if (!used_ || tower.layers != towerLayers_) {
-        towerLayers_ = tower.layers;
+    if (!used_ || tower.layers != tower_.layers) {
+        tower_.layers = tower.layers;
         scores_.clear();
     }
     used_ = true;

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "app/assets/ColumnCells.h"
+#include "app/bot/PlacementPlanner.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 
 namespace app::bot {
-
-struct TowerShape;
 
 // What planning works out again for every gesture of a figure and every figure of a
 // game: the rotation of a pose, a turned pose read back, the cells of an orientation
@@ -42,6 +41,14 @@ public:
     size_t poseCount() const { return poses_.size(); }
     size_t shapeCount() const { return shapes_.size(); }
 
+    // The lists a search fills anew for every gesture, kept so that their room is reused.
+    struct SearchLists {
+        std::vector<PlanCandidate> frontier;
+        std::vector<PlanCandidate> next;
+        std::vector<engine::Vector3> met;
+    };
+    SearchLists& searchLists() { return searchLists_; }
+
 private:
     struct Key {
         uint32_t x, y, z;
@@ -67,9 +74,10 @@ private:
     std::vector<Shape> shapes_;
     // The shape of the last Use.
     size_t shape_ = 0;
-    std::vector<int> towerLayers_;
+    TowerShape tower_;
     std::vector<std::pair<std::vector<ColumnCell>, double>> scores_;
     bool used_ = false;
+    SearchLists searchLists_;
 };
 
 }  // namespace app::bot
