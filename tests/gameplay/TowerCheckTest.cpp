@@ -117,6 +117,52 @@ TEST_F(TowerCheckTest, ABrickThatDoesNotCountHidesNoneBehindIt) {
     EXPECT_TRUE(Alive(falling)) << "a falling brick is never cleared";
 }
 
+struct MissingQuadrantCase {
+    const char* name;
+    engine::Vector3 missing;
+};
+
+class MissingQuadrantTest : public GameplayManagerWorld, public ::testing::WithParamInterface<MissingQuadrantCase> {
+protected:
+    void SetUp() override {
+        GameplayManagerWorld::SetUp();
+        PassTutorial();
+        MakeManager();
+        mode->isGameInProgress = true;
+    }
+};
+
+// Layers that miss the same quadrant are found incomplete by one ray each once the
+// first of them showed which quadrant it is, whichever diagonal that is; the full
+// layer below them is cleared all the same, its own four bricks and no others.
+TEST_P(MissingQuadrantTest, ARunOfLayersMissingOneQuadrantCostsARayEach) {
+    std::vector<engine::Handle<Figure>> partial;
+    for (int level = 1; level <= 4; ++level) {
+        for (engine::Vector3 cell : {engine::Vector3{-0.1f, 0, -0.1f}, engine::Vector3{0.1f, 0, -0.1f},
+                                     engine::Vector3{-0.1f, 0, 0.1f}, engine::Vector3{0.1f, 0, 0.1f}}) {
+            if (cell == GetParam().missing) continue;
+            partial.emplace_back(MakeTowerBrick({cell.x, LayerCentre(level), cell.z}));
+        }
+    }
+    std::vector<Figure*> full = MakeLayer(LayerCentre(0));
+    std::vector<engine::Handle<Figure>> cleared(full.begin(), full.end());
+    Step(2);
+    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+    manager->CheckTower();
+    Step(1);
+    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    // Four rays at most at each height reaching the full layer, one at each above it.
+    EXPECT_LE(rays, 20u) << "the missing quadrant is looked for last at every height";
+    RunSeconds(0.4, kStep);
+    for (const auto& figure : cleared) EXPECT_FALSE(Alive(figure)) << "the full layer stays";
+    for (const auto& figure : partial) EXPECT_TRUE(Alive(figure)) << "a brick of an incomplete layer is cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Quadrants, MissingQuadrantTest,
+                         ::testing::Values(MissingQuadrantCase{"firstDiagonal", {0.1f, 0, 0.1f}},
+                                           MissingQuadrantCase{"lastDiagonal", {-0.1f, 0, -0.1f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
     engine::Handle<Figure> first = layer[0];
