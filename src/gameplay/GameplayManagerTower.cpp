@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -236,7 +237,14 @@ bool GameplayManager::CheckLayers() {
         const float h = floorY + static_cast<float>(step) * LAYER_STEP;
         if (h >= spawnY || h > counting->high) break;
         if (h < counting->low) continue;
-        if (!FindLayerCandidates(h, directions, rayCastHits, candidates, emptyFirst)) continue;
+        const size_t index = static_cast<size_t>(step);
+        if (index < emptyDiagonals_.size() && emptyDiagonals_[index] < directions.size()) {
+            emptyFirst = emptyDiagonals_[index];
+        }
+        if (!FindLayerCandidates(h, directions, rayCastHits, candidates, emptyFirst)) {
+            RememberEmptyDiagonal(index, emptyFirst);
+            continue;
+        }
         if (!IsLevel(candidates)) {
             recheck = true;
             continue;
@@ -244,6 +252,12 @@ bool GameplayManager::CheckLayers() {
         for (Brick* brick : candidates) brick->DelayedDestroy(0.3f);
     }
     return recheck;
+}
+
+void GameplayManager::RememberEmptyDiagonal(size_t step, size_t diagonal) {
+    if (step >= MAX_REMEMBERED_STEPS) return;
+    if (step >= emptyDiagonals_.size()) emptyDiagonals_.resize(step + 1, UINT8_MAX);
+    emptyDiagonals_[step] = static_cast<std::uint8_t>(diagonal);
 }
 
 void GameplayManager::StartPostSpawnCheck() {

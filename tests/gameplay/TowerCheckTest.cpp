@@ -163,6 +163,37 @@ INSTANTIATE_TEST_SUITE_P(Quadrants, MissingQuadrantTest,
                                            MissingQuadrantCase{"lastDiagonal", {-0.1f, 0, -0.1f}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A check remembers where the tower had its holes, so the next one looks there first;
+// a hole since filled is looked at all the same, and its layer is cleared.
+TEST_F(TowerCheckTest, AQuadrantFoundEmptyBeforeIsLookedAtAgain) {
+    const engine::Vector3 missing{-0.1f, 0, -0.1f};
+    std::vector<std::vector<engine::Handle<Figure>>> layers(3);
+    for (int level = 0; level < 3; ++level) {
+        for (engine::Vector3 cell : {engine::Vector3{0.1f, 0, -0.1f}, engine::Vector3{-0.1f, 0, 0.1f},
+                                     engine::Vector3{0.1f, 0, 0.1f}}) {
+            layers[static_cast<size_t>(level)].emplace_back(MakeTowerBrick({cell.x, LayerCentre(level), cell.z}));
+        }
+    }
+    Settle();
+    auto check = [this] {
+        const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+        manager->CheckTower();
+        Step(1);
+        return physics::Physics::DefaultWorld().queryCount() - before;
+    };
+    const std::uint64_t first = check();
+    const std::uint64_t again = check();
+    EXPECT_LT(again, first) << "the second check did not start where the first found the holes";
+
+    layers[1].emplace_back(MakeTowerBrick({missing.x, LayerCentre(1), missing.z}));
+    Settle();
+    check();
+    RunSeconds(0.4, kStep);
+    for (size_t level = 0; level < layers.size(); ++level) {
+        for (const auto& figure : layers[level]) EXPECT_EQ(Alive(figure), level != 1) << "layer " << level;
+    }
+}
+
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
     engine::Handle<Figure> first = layer[0];
