@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -259,6 +260,11 @@ private:
     // One pass of the tower check over every layer height; true when a layer was
     // found unsettled and must be looked at again.
     bool CheckLayers();
+    // Which diagonal the layer height `step` (counted from the floor) came up empty
+    // along last: the tower keeps its holes from one check to the next, so that ray
+    // goes first there. Only the order of the rays follows it, never their result.
+    void RememberEmptyDiagonal(size_t step, size_t diagonal);
+    static constexpr size_t MAX_REMEMBERED_STEPS = 4096;
 
     engine::RoutineHandle blinkRoutine;
     engine::RoutineHandle towerCheckRoutine;
@@ -269,4 +275,6 @@ private:
     // The levels mode is in charge (its slot may hold the classic mode in scenes
     // that have no levels mode).
     bool levelsModeActive_ = false;
+    // By layer height step; UINT8_MAX where none came up empty.
+    std::vector<std::uint8_t> emptyDiagonals_;
 };

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -175,18 +176,30 @@ namespace {
 using Diagonals = std::array<std::optional<engine::Vector3>, 4>;
 
 // The first brick each diagonal ray meets that counts for a layer. A ray that finds
-// none leaves the layer incomplete, so the rays after it are not cast.
+// none leaves the layer incomplete, so the rays after it are not cast. What one ray
+// finds does not depend on the others (nothing changes between them), so the order
+// they are cast in changes nothing but how soon a missing quadrant is found: the
+// direction that came up empty last is tried first, as the heights of a tower miss
+// the same quadrant in runs. `emptyFirst` names it and is updated.
 bool FindLayerCandidates(float h, const Diagonals& directions, std::span<physics::RaycastHit> hits,
-                         std::array<Brick*, 4>& candidates) {
-    for (size_t d = 0; d < directions.size(); ++d) {
-        if (!directions[d]) return false;
+                         std::array<Brick*, 4>& candidates, size_t& emptyFirst) {
+    for (size_t i = 0; i < directions.size(); ++i) {
+        // emptyFirst, then the others in their own order.
+        const size_t d = i == 0 ? emptyFirst : (i <= emptyFirst ? i - 1 : i);
+        if (!directions[d]) {
+            emptyFirst = d;
+            return false;
+        }
         const int count = physics::Physics::RaycastNonAlloc({0.0f, h, 0.0f}, *directions[d], hits, LAYER_RAY_LENGTH);
         candidates[d] = nullptr;
-        for (int i = 0; i < count && !candidates[d]; ++i) {
-            Brick* brick = BrickOf(hits[static_cast<size_t>(i)]);
+        for (int hit = 0; hit < count && !candidates[d]; ++hit) {
+            Brick* brick = BrickOf(hits[static_cast<size_t>(hit)]);
             if (brick && CountsForLayer(*brick)) candidates[d] = brick;
         }
-        if (!candidates[d]) return false;
+        if (!candidates[d]) {
+            emptyFirst = d;
+            return false;
+        }
     }
     return true;
 }
@@ -215,6 +228,7 @@ bool GameplayManager::CheckLayers() {
 
     bool recheck = false;
     std::array<Brick*, 4> candidates{};
+    size_t emptyFirst = 0;
     const std::optional<HeightSpan> counting = CountingBrickHeights();
     if (!counting) return false;
     // The heights are counted from the floor as they always are, so each is the same float.
@@ -223,7 +237,14 @@ bool GameplayManager::CheckLayers() {
         const float h = floorY + static_cast<float>(step) * LAYER_STEP;
         if (h >= spawnY || h > counting->high) break;
         if (h < counting->low) continue;
-        if (!FindLayerCandidates(h, directions, rayCastHits, candidates)) continue;
+        const size_t index = static_cast<size_t>(step);
+        if (index < emptyDiagonals_.size() && emptyDiagonals_[index] < directions.size()) {
+            emptyFirst = emptyDiagonals_[index];
+        }
+        if (!FindLayerCandidates(h, directions, rayCastHits, candidates, emptyFirst)) {
+            RememberEmptyDiagonal(index, emptyFirst);
+            continue;
+        }
         if (!IsLevel(candidates)) {
             recheck = true;
             continue;
@@ -231,6 +252,12 @@ bool GameplayManager::CheckLayers() {
         for (Brick* brick : candidates) brick->DelayedDestroy(0.3f);
     }
     return recheck;
+}
+
+void GameplayManager::RememberEmptyDiagonal(size_t step, size_t diagonal) {
+    if (step >= MAX_REMEMBERED_STEPS) return;
+    if (step >= emptyDiagonals_.size()) emptyDiagonals_.resize(step + 1, UINT8_MAX);
+    emptyDiagonals_[step] = static_cast<std::uint8_t>(diagonal);
 }
 
 void GameplayManager::StartPostSpawnCheck() {

@@ -59,6 +59,10 @@ TEST(BotPlanMemo, ForgetsCellsForNewBricksAndScoresForANewTower) {
 
     memo.Use(kBar, high);
     EXPECT_EQ(memo.Cells(upright), app::OrientedCells(kBar, engine::Quaternion::identity()));
+    // Back to a shape met before: its own cells, not the last shape's.
+    memo.Use(kEll, high);
+    EXPECT_EQ(memo.Cells(upright), ellCells);
+    EXPECT_EQ(memo.shapeCount(), 2u);
 }
 
 TEST(BotPlanMemo, StartsOverBeyondItsBound) {
@@ -68,6 +72,14 @@ TEST(BotPlanMemo, StartsOverBeyondItsBound) {
     EXPECT_LE(memo.poseCount(), PlanMemo::MAX_POSES);
     const Vector3 euler{0, 1.5f, 0};
     EXPECT_TRUE(SameBits(memo.ReadBack(euler).y, engine::Quaternion::Euler(euler).eulerAngles().y));
+
+    // Bricks that differ in their last bits are other shapes; there is no end of them either.
+    for (size_t i = 0; i < PlanMemo::MAX_SHAPES + 5; ++i) {
+        const std::vector<Vector3> bricks{{-0.1f, 0, -0.1f}, {-0.1f, 0.2f + static_cast<float>(i) * 1e-7f, -0.1f}};
+        memo.Use(bricks, TowerShape{{}});
+        ASSERT_EQ(memo.Cells(euler), app::OrientedCells(bricks, engine::Quaternion::Euler(euler)));
+    }
+    EXPECT_LE(memo.shapeCount(), PlanMemo::MAX_SHAPES);
 }
 
 // One memo through a game's worth of figures and towers chooses as a fresh look each time.

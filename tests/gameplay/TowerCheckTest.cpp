@@ -100,6 +100,100 @@ TEST_F(TowerCheckTest, RaysAreCastOnlyWhereSettledBricksReach) {
     for (Figure* figure : falling) EXPECT_FALSE(figure->isDestroying()) << "a falling figure is never cleared";
 }
 
+// The nearest brick along a ray need not count: a falling brick in front of a settled
+// one hides nothing, and the settled one beyond still completes the layer.
+TEST_F(TowerCheckTest, ABrickThatDoesNotCountHidesNoneBehindIt) {
+    std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
+    std::vector<engine::Handle<Figure>> handles(layer.begin(), layer.end());
+    // One quadrant's brick stands farther out on its diagonal; a falling brick takes its place.
+    layer[0]->transform()->SetPosition({-0.35f, LayerCentre(0), -0.35f});
+    engine::Handle<Figure> falling = MakeTowerBrick({-0.1f, LayerCentre(0), -0.1f});
+    falling->SetVelocity({0.0f, -1e-3f, 0.0f});
+    Settle();
+    manager->CheckTower();
+    Step(1);
+    RunSeconds(0.4, kStep);
+    for (const auto& figure : handles) EXPECT_FALSE(Alive(figure)) << "the layer behind the falling brick stays";
+    EXPECT_TRUE(Alive(falling)) << "a falling brick is never cleared";
+}
+
+struct MissingQuadrantCase {
+    const char* name;
+    engine::Vector3 missing;
+};
+
+class MissingQuadrantTest : public GameplayManagerWorld, public ::testing::WithParamInterface<MissingQuadrantCase> {
+protected:
+    void SetUp() override {
+        GameplayManagerWorld::SetUp();
+        PassTutorial();
+        MakeManager();
+        mode->isGameInProgress = true;
+    }
+};
+
+// Layers that miss the same quadrant are found incomplete by one ray each once the
+// first of them showed which quadrant it is, whichever diagonal that is; the full
+// layer below them is cleared all the same, its own four bricks and no others.
+TEST_P(MissingQuadrantTest, ARunOfLayersMissingOneQuadrantCostsARayEach) {
+    std::vector<engine::Handle<Figure>> partial;
+    for (int level = 1; level <= 4; ++level) {
+        for (engine::Vector3 cell : {engine::Vector3{-0.1f, 0, -0.1f}, engine::Vector3{0.1f, 0, -0.1f},
+                                     engine::Vector3{-0.1f, 0, 0.1f}, engine::Vector3{0.1f, 0, 0.1f}}) {
+            if (cell == GetParam().missing) continue;
+            partial.emplace_back(MakeTowerBrick({cell.x, LayerCentre(level), cell.z}));
+        }
+    }
+    std::vector<Figure*> full = MakeLayer(LayerCentre(0));
+    std::vector<engine::Handle<Figure>> cleared(full.begin(), full.end());
+    Step(2);
+    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+    manager->CheckTower();
+    Step(1);
+    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    // Four rays at most at each height reaching the full layer, one at each above it.
+    EXPECT_LE(rays, 20u) << "the missing quadrant is looked for last at every height";
+    RunSeconds(0.4, kStep);
+    for (const auto& figure : cleared) EXPECT_FALSE(Alive(figure)) << "the full layer stays";
+    for (const auto& figure : partial) EXPECT_TRUE(Alive(figure)) << "a brick of an incomplete layer is cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Quadrants, MissingQuadrantTest,
+                         ::testing::Values(MissingQuadrantCase{"firstDiagonal", {0.1f, 0, 0.1f}},
+                                           MissingQuadrantCase{"lastDiagonal", {-0.1f, 0, -0.1f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A check remembers where the tower had its holes, so the next one looks there first;
+// a hole since filled is looked at all the same, and its layer is cleared.
+TEST_F(TowerCheckTest, AQuadrantFoundEmptyBeforeIsLookedAtAgain) {
+    const engine::Vector3 missing{-0.1f, 0, -0.1f};
+    std::vector<std::vector<engine::Handle<Figure>>> layers(3);
+    for (int level = 0; level < 3; ++level) {
+        for (engine::Vector3 cell : {engine::Vector3{0.1f, 0, -0.1f}, engine::Vector3{-0.1f, 0, 0.1f},
+                                     engine::Vector3{0.1f, 0, 0.1f}}) {
+            layers[static_cast<size_t>(level)].emplace_back(MakeTowerBrick({cell.x, LayerCentre(level), cell.z}));
+        }
+    }
+    Settle();
+    auto check = [this] {
+        const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+        manager->CheckTower();
+        Step(1);
+        return physics::Physics::DefaultWorld().queryCount() - before;
+    };
+    const std::uint64_t first = check();
+    const std::uint64_t again = check();
+    EXPECT_LT(again, first) << "the second check did not start where the first found the holes";
+
+    layers[1].emplace_back(MakeTowerBrick({missing.x, LayerCentre(1), missing.z}));
+    Settle();
+    check();
+    RunSeconds(0.4, kStep);
+    for (size_t level = 0; level < layers.size(); ++level) {
+        for (const auto& figure : layers[level]) EXPECT_EQ(Alive(figure), level != 1) << "layer " << level;
+    }
+}
+
 TEST_F(TowerCheckTest, ClearedBricksGoOnlyAfterTheirDelay) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(0));
     engine::Handle<Figure> first = layer[0];

@@ -21,12 +21,6 @@ constexpr double kHoleWeight = 30.0;
 constexpr double kTopWeight = 6.0;
 constexpr double kFillWeight = 2.0;
 
-struct Candidate {
-    HandPose pose;
-    BotAction first = BotAction::Drop;
-    int length = 0;
-};
-
 }  // namespace
 
 int TowerShape::Height(int quadrant) const {
@@ -128,14 +122,17 @@ BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose&
 BotAction NextAction(const std::vector<engine::Vector3>& bricks, const HandPose& pose, const TowerShape& tower,
                      PlanMemo& memo) {
     memo.Use(bricks, tower);
-    std::vector<Candidate> frontier{{pose, BotAction::Drop, 0}};
-    std::vector<Candidate> next;
-    std::vector<engine::Vector3> met;
+    PlanMemo::SearchLists& lists = memo.searchLists();
+    std::vector<PlanCandidate>& frontier = lists.frontier;
+    std::vector<PlanCandidate>& next = lists.next;
+    std::vector<engine::Vector3>& met = lists.met;
+    frontier.assign(1, PlanCandidate{pose, BotAction::Drop, 0});
+    met.clear();
     double bestScore = -1e18;
     BotAction best = BotAction::Drop;
     for (int length = 0; length <= kSearchDepth; ++length) {
         next.clear();
-        for (const Candidate& candidate : frontier) {
+        for (const PlanCandidate& candidate : frontier) {
             const engine::Vector3& euler = candidate.pose.localEuler;
             if (std::find(met.begin(), met.end(), euler) != met.end()) continue;
             met.push_back(euler);

@@ -41,6 +41,13 @@ struct HandPose {
 // about the vertical, a flip a half turn about whichever axis lies across the view.
 engine::Vector3 EulerAfter(BotAction action, const HandPose& pose);
 
+// A pose the search reached and the first gesture on its way.
+struct PlanCandidate {
+    HandPose pose;
+    BotAction first = BotAction::Drop;
+    int length = 0;
+};
+
 class PlanMemo;
 
 

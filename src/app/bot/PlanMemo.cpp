@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/bot/PlacementPlanner.h"
+#include "engine/Assert.h"
 
 namespace app::bot {
 
@@ -25,7 +25,7 @@ PlanMemo::Entry& PlanMemo::EntryFor(const engine::Vector3& euler) {
     // Poses read back from a figure that settles can differ in the last bits; a game
     // could meet ever more of them.
     if (poses_.size() >= MAX_POSES) poses_.clear();
-    return poses_.emplace(key, Entry{engine::Quaternion::Euler(euler), {}, {}}).first->second;
+    return poses_.emplace(key, Entry{engine::Quaternion::Euler(euler), {}}).first->second;
 }
 
 const engine::Quaternion& PlanMemo::Rotation(const engine::Vector3& euler) { return EntryFor(euler).rotation; }
@@ -37,16 +37,20 @@ const engine::Vector3& PlanMemo::ReadBack(const engine::Vector3& euler) {
 }
 
 const std::optional<std::vector<ColumnCell>>& PlanMemo::Cells(const engine::Vector3& euler) {
-    Entry& entry = EntryFor(euler);
-    if (!entry.cells) entry.cells = OrientedCells(bricks_, entry.rotation);
-    return *entry.cells;
+    ENGINE_ASSERT(shape_ < shapes_.size(), "PlanMemo::Cells needs the bricks of a Use first");
+    Shape& shape = shapes_[shape_];
+    const Key key = KeyOf(euler);
+    auto found = shape.cells.find(key);
+    if (found != shape.cells.end()) return found->second;
+    if (shape.cells.size() >= MAX_POSES) shape.cells.clear();
+    return shape.cells.emplace(key, OrientedCells(shape.bricks, Rotation(euler))).first->second;
 }
 
 // Poses seldom repeat to the bit, but the cells they give do: a few per figure.
 double PlanMemo::Score(const std::vector<ColumnCell>& cells) {
     const auto found = std::find_if(scores_.begin(), scores_.end(), [&](const auto& kept) { return kept.first == cells; });
     if (found != scores_.end()) return found->second;
-    const double score = EvaluateDrop(TowerShape{towerLayers_}, cells).score;
+    const double score = EvaluateDrop(tower_, cells).score;
     if (scores_.size() >= MAX_POSES) scores_.clear();
     scores_.emplace_back(cells, score);
     return score;
@@ -68,17 +72,21 @@ bool SameBits(const std::vector<engine::Vector3>& a, const std::vector<engine::V
 }  // namespace
 
 void PlanMemo::Use(const std::vector<engine::Vector3>& bricks, const TowerShape& tower) {
-    const bool sameBricks = used_ && SameBits(bricks, bricks_);
-    const bool sameTower = used_ && tower.layers == towerLayers_;
-    used_ = true;
-    if (sameBricks && sameTower) return;
-    if (!sameTower) {
-        towerLayers_ = tower.layers;
+    if (!used_ || tower.layers != tower_.layers) {
+        tower_.layers = tower.layers;
         scores_.clear();
     }
-    if (sameBricks) return;
-    bricks_ = bricks;
-    for (auto& [key, entry] : poses_) entry.cells.reset();
+    used_ = true;
+    if (shape_ < shapes_.size() && SameBits(bricks, shapes_[shape_].bricks)) return;
+    const auto known = std::find_if(shapes_.begin(), shapes_.end(),
+                                    [&](const Shape& shape) { return SameBits(bricks, shape.bricks); });
+    if (known != shapes_.end()) {
+        shape_ = static_cast<size_t>(known - shapes_.begin());
+        return;
+    }
+    if (shapes_.size() >= MAX_SHAPES) shapes_.clear();
+    shapes_.push_back({bricks, {}});
+    shape_ = shapes_.size() - 1;
 }
 
 }  // namespace app::bot
