@@ -275,7 +275,12 @@ bool PhysicsWorld::IsStray(const CellRange& cells) const {
     return covering > kSmallBlock && covering > kStretch * grid_.cellCount();
 }
 
+// Every cell is filled afresh, in another order than the moves and removals left it,
+// so whoever relies on the order of hits at equal distances must look again: the
+// change is recorded as one whose place nobody knows.
 void PhysicsWorld::Relayout() {
+    ++structureVersion_;
+    structureLog_.Forget(structureVersion_);
     relayingOut_ = true;
     grid_.Clear();
     loose_.clear();

@@ -147,6 +147,27 @@ TEST(PhysicsWorld, ALargeFloorIsHitWhereverTheRayIs) {
     }
 }
 
+// Refilling the grid reorders the boxes of every cell, and with them hits at equal
+// distances, so nobody may go on trusting answers from before it.
+TEST(PhysicsWorld, ALaidOutGridTellsReadersThatAnythingMayHaveChanged) {
+    PhysicsWorld world({.maxGridCells = 1000});
+    AddCube(world, {0.1f, 0.1f, 0.1f});
+    const ColliderId wanderer = AddCube(world, {0.3f, 0.1f, 0.1f});
+    std::vector<Aabb> changed;
+
+    const std::uint64_t beforeNearMove = world.structureVersion();
+    world.SetPose(wanderer, {0.5f, 0.1f, 0.1f}, Quaternion::identity());
+    EXPECT_TRUE(world.StructureChangesSince(beforeNearMove, changed)) << "a move within the grid keeps the cells' order";
+    EXPECT_TRUE(changed.empty());
+
+    // Too far for the grid's most cells: it is laid out again around the boxes as they stand.
+    const std::int64_t cellsBefore = world.gridCellCount();
+    const std::uint64_t beforeFarMove = world.structureVersion();
+    world.SetPose(wanderer, {1000.0f, 0.1f, 0.1f}, Quaternion::identity());
+    EXPECT_LT(world.gridCellCount(), cellsBefore) << "the grid was not laid out again";
+    EXPECT_FALSE(world.StructureChangesSince(beforeFarMove, changed));
+}
+
 TEST(PhysicsWorld, TagsAreInternedAndCanChange) {
     PhysicsWorld world;
     std::string name = "Quad";
