@@ -224,6 +224,9 @@ private:
     bool StillAsleep() const;
     void TrySleep();
     void NoteMoveBetweenSteps();
+    // Whether a move of this figure within `parent`, found between steps, needs no
+    // disturbance of its own.
+    bool LookOverCovers(const engine::Transform* parent) const;
     void MoveLocally(const engine::Vector3& position);
     Region Occupied() const;
     // Takes `region`, read by Occupied() just now, as where the figure was last seen.

@@ -183,6 +183,8 @@ struct Figure::RestBook {
     // The figure whose turn prepared the current step: the first in the fixed pass.
     const Figure* leader = nullptr;
     std::vector<const engine::Transform*> members;
+    // While set, LookOverSleepers runs before any figure steps again.
+    bool lookOverFollows = false;
 
     Group& GroupFor(const engine::Transform* parent);
     std::span<Group> liveGroups() { return {groups.data(), groupCount}; }
@@ -478,6 +480,8 @@ void Figure::CheckMovesBetweenSteps() {
     sync.SyncAll();
     if (sync.localMoves() != book.seenLocalMoves) CatchUpWithLocalMoves();
     if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
+    // Sleepers are looked over below, against the boxes hung elsewhere as they stand now.
+    book.lookOverFollows = true;
     if (!book.NoteMovesFromRecord()) {
         const std::span<Figure* const> figures = instances();
         for (size_t i = 0; i < figures.size(); ++i) {
@@ -486,6 +490,7 @@ void Figure::CheckMovesBetweenSteps() {
         }
         book.WatchMovesUnder(sync.frame());
     }
+    book.lookOverFollows = false;
     // Bricks may have come, gone or moved within their figures: every figure's
     // region is taken afresh, so that its next move is told from where it truly was.
     if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
@@ -577,9 +582,21 @@ void Figure::NoteMoveBetweenSteps() {
         return;
     }
     const Region after = Occupied();
-    Disturb(now.parent, Union(seen_.occupied, after));
+    if (!LookOverCovers(now.parent)) Disturb(now.parent, Union(seen_.occupied, after));
     seen_.pose = now;
     SeeOccupied(after);
+}
+
+// Every sleeper hangs under the reach's parent, and for them this figure's bricks are
+// boxes hung elsewhere: a sleeper never fell asleep with one of those in reach of its
+// rays, and the look over the sleepers that follows wakes whoever has one there now.
+// Where the figure was before the move therefore wakes nobody who would not be woken.
+bool Figure::LookOverCovers(const engine::Transform* parent) const {
+    const RestBook& book = Book();
+    // Boxes of other parents' groups listed so far in this step would miss the move.
+    if (!book.lookOverFollows || book.groupCount != 0) return false;
+    const RestBook::SleepersReach* reach = book.ReachOfAll();
+    return reach && reach->parent.get() != parent && reach->parent.get() != transform();
 }
 
 void Figure::MoveLocally(const engine::Vector3& position) {

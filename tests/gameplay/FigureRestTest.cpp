@@ -108,6 +108,42 @@ TEST_F(FigureRestTest, ABoxHungElsewhereKeepsAFigureLookingOnlyWhileItIsNear) {
     EXPECT_FALSE(resting->isFalling());
 }
 
+// A figure hung elsewhere, moved by others between steps (as the hand's figure is
+// steered and turned), wakes a sleeper only where its boxes now reach the sleeper's
+// rays, whatever its moves swept past on the way.
+TEST_F(FigureRestTest, AFigureHungElsewhereMovedBetweenStepsWakesOnlyTheSleepersItNowReaches) {
+    struct Case {
+        const char* name;
+        float fromX;
+        float toX;
+        int looks;
+    };
+    // The sleeper's brick stands at x = -0.1; its rays reach boxes up to 0.25 beside it.
+    const Case cases[] = {
+        {"along the column after next", 0.3f, 0.3f, 0},
+        {"from afar to the column after next", 1.5f, 0.3f, 0},
+        {"from the column after next into the next", 0.3f, 0.1f, 1},
+        {"from afar onto the sleeper's own column", 1.5f, -0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        Figure* resting = MakeSingle(0.0f);
+        engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+        Figure* hung = MakeFigure({{0.0f, 0.0f, -0.1f}}, {c.fromX, 0.3f, 0.0f});
+        hung->transform()->SetParent(elsewhere->transform(), true);
+        hung->SetKinematic(true);
+        Step(4);
+        ASSERT_FALSE(resting->isFalling()) << c.name;
+        const std::uint64_t before = Queries();
+        hung->transform()->SetLocalPosition({c.toX, 0.25f, 0.0f});
+        Step();
+        EXPECT_EQ(Queries(), before + c.looks) << c.name;
+        EXPECT_FALSE(resting->isFalling()) << c.name;
+        for (Figure* figure : {resting, hung}) figure->Dispose();
+        engine::Destroy(elsewhere);
+        Step();
+    }
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();
