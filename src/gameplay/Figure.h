@@ -118,6 +118,8 @@ private:
         LocalPose pose;
         // Where the rays of its bricks can meet a box.
         Region sensed;
+        // The epoch in which it was last put in the book's list of sleepers by height.
+        std::uint64_t listedEpoch = 0;
     };
 
     // What a resting figure's step reads of its own state lies together.

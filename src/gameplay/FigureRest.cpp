@@ -185,6 +185,21 @@ struct Figure::RestBook {
     std::vector<const engine::Transform*> members;
     // While set, LookOverSleepers runs before any figure steps again.
     bool lookOverFollows = false;
+    // Every live figure that fell asleep in `epoch`, once, highest reach of its rays
+    // first: a region below a sleeper's reach is below every sleeper after it in the
+    // list. Only used while the sleepers share one parent (ReachOfAll), whose space the
+    // heights are in; a height that is not a number leaves it unused for the epoch.
+    struct SleepersByTop {
+        std::uint64_t epoch = 0;
+        bool ordered = true;
+        std::vector<std::pair<float, Figure*>> entries;
+    } byTop;
+    void ListSleeper(Figure& figure);
+    void UnlistSleeper(const Figure& figure);
+    // The list, when it holds every sleeper of the current epoch in order.
+    const std::vector<std::pair<float, Figure*>>* SleepersHighestFirst() const {
+        return byTop.epoch == epoch && byTop.ordered && ReachOfAll() ? &byTop.entries : nullptr;
+    }
 
     Group& GroupFor(const engine::Transform* parent);
     std::span<Group> liveGroups() { return {groups.data(), groupCount}; }
@@ -261,6 +276,7 @@ void Figure::SetDozing(bool doze) {
 // Only compared: a figure gone without its hooks (never woken) still leaves no trace.
 void Figure::ForgetRest() {
     if (Book().leader == this) Book().leader = nullptr;
+    Book().UnlistSleeper(*this);
 }
 
 void Figure::LeaveRest() {
@@ -318,6 +334,26 @@ void Figure::RestBook::AddToReach(const engine::Transform* parent, const Region&
     } else {
         reach.region = Union(reach.region, sensed);
     }
+}
+
+void Figure::RestBook::ListSleeper(Figure& figure) {
+    if (byTop.epoch != epoch) {
+        byTop.epoch = epoch;
+        byTop.ordered = true;
+        byTop.entries.clear();
+    }
+    if (figure.rest_.listedEpoch == epoch) UnlistSleeper(figure);
+    figure.rest_.listedEpoch = epoch;
+    const float top = figure.rest_.sensed.max.y;
+    if (top != top) byTop.ordered = false;
+    if (!byTop.ordered) return;
+    const auto higher = [](float value, const std::pair<float, Figure*>& entry) { return value > entry.first; };
+    byTop.entries.insert(std::upper_bound(byTop.entries.begin(), byTop.entries.end(), top, higher), {top, &figure});
+}
+
+void Figure::RestBook::UnlistSleeper(const Figure& figure) {
+    if (figure.rest_.listedEpoch != byTop.epoch) return;
+    std::erase_if(byTop.entries, [&figure](const std::pair<float, Figure*>& entry) { return entry.second == &figure; });
 }
 
 void Figure::RestBook::NoteDozersParent(const engine::Transform* parent) {
@@ -525,6 +561,15 @@ void Figure::LookOverSleepers() {
             if (Overlaps(foreign, reach->region)) book.nearForeign.push_back(foreign);
         }
         if (book.nearForeign.empty()) return;
+        if (const auto* byTop = book.SleepersHighestFirst()) {
+            float lowest = book.nearForeign.front().min.y;
+            for (const Region& foreign : book.nearForeign) lowest = std::min(lowest, foreign.min.y);
+            for (const auto& [top, figure] : *byTop) {
+                if (top < lowest) break;
+                if (figure->SleepingIn(book.epoch)) figure->WakeIfBoxesHungElsewhereReach(book.nearForeign);
+            }
+            return;
+        }
     }
     const std::span<Figure* const> figures = instances();
     // Sleepers mostly share a parent, so its group is looked up once for each run of them.
@@ -662,6 +707,13 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
         }
         // Taken into the sleepers' space exactly as the look at each would take it.
         if (!Overlaps(reach->region, inSpace)) return;
+        if (const auto* byTop = book.SleepersHighestFirst()) {
+            for (const auto& [top, figure] : *byTop) {
+                if (top < inSpace.min.y) break;
+                if (figure->SleepingIn(book.epoch) && Overlaps(figure->rest_.sensed, inSpace)) figure->Rouse();
+            }
+            return;
+        }
     }
     const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
@@ -749,6 +801,7 @@ void Figure::TrySleep() {
     rest_.parentScale = parent ? parent->lossyScale() : engine::Vector3::one();
     rest_.fromHand = fromHand_;
     rest_.sensed = *sensed;
+    book.ListSleeper(*this);
     DozeIfBehindLeader();
 }
 

@@ -144,6 +144,23 @@ TEST_F(FigureRestTest, AFigureHungElsewhereMovedBetweenStepsWakesOnlyTheSleepers
     }
 }
 
+TEST_F(FigureRestTest, ASleeperLiftedOntoAHigherSupportFallsWhenThatSupportGoes) {
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(0.0f);
+    Step(6);
+    // Lifted by others, it looks again and falls asleep up there, its rays now reaching
+    // far above where they reached before.
+    resting->transform()->SetLocalPosition({0.0f, 1.8f, 0.0f});
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    const std::uint64_t before = Queries();
+    Step(3);
+    ASSERT_EQ(Queries(), before) << "it should sleep on its new support";
+    BricksOf(support)[0]->GetComponent<physics::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();
@@ -194,6 +211,30 @@ TEST_F(FigureRestRouteTest, ASleepingFigureFallsInTheSameStepWhicheverWayItsSupp
         ASSERT_FALSE(resting->isFalling()) << route.name;
         MoveTowerRigidly();
         Step(5);
+        route.takeAway(*this, support);
+        EXPECT_EQ(StepsUntilFalling(resting), route.expected) << route.name;
+        for (Figure* figure : LiveFigures()) figure->Dispose();
+        Step();
+    }
+}
+
+// Sleepers are looked at from the highest reach of their rays down; a sleeper high
+// above another must still be found whichever way the change below it reaches.
+TEST_F(FigureRestTest, ASleeperAboveOthersFallsWhenItsSupportGoes) {
+    const std::vector<Route> routes = {
+        {"support collider disabled", 1,
+         [](FigureRestTest&, Figure* s) { BricksOf(s)[0]->GetComponent<physics::BoxCollider>()->SetEnabled(false); }},
+        {"support moved up and aside", 1,
+         [](FigureRestTest&, Figure* s) { s->transform()->SetLocalPosition({1.5f, 3.0f, 0.0f}); }},
+    };
+    for (const Route& route : routes) {
+        Figure* low = MakeFigure({{0.9f, 0.0f, -0.1f}}, {0.0f, 0.0f, 0.0f});
+        Figure* support = MakeSingle(1.6f);
+        support->SetKinematic(true);
+        Figure* resting = MakeSingle(1.8f);
+        Step(6);
+        ASSERT_FALSE(resting->isFalling()) << route.name;
+        ASSERT_FALSE(low->isFalling()) << route.name;
         route.takeAway(*this, support);
         EXPECT_EQ(StepsUntilFalling(resting), route.expected) << route.name;
         for (Figure* figure : LiveFigures()) figure->Dispose();
