@@ -120,6 +120,7 @@ private:
         Region sensed;
         // The epoch in which it was last put in the book's list of sleepers by height.
         std::uint64_t listedEpoch = 0;
+        float listedTop = 0.0f;
     };
 
     // What a resting figure's step reads of its own state lies together.

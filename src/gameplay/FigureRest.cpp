@@ -342,18 +342,25 @@ void Figure::RestBook::ListSleeper(Figure& figure) {
         byTop.ordered = true;
         byTop.entries.clear();
     }
-    if (figure.rest_.listedEpoch == epoch) UnlistSleeper(figure);
-    figure.rest_.listedEpoch = epoch;
     const float top = figure.rest_.sensed.max.y;
     if (top != top) byTop.ordered = false;
     if (!byTop.ordered) return;
+    // Most figures fall asleep again where they slept before.
+    if (figure.rest_.listedEpoch == epoch && figure.rest_.listedTop == top) return;
+    UnlistSleeper(figure);
+    figure.rest_.listedEpoch = epoch;
+    figure.rest_.listedTop = top;
     const auto higher = [](float value, const std::pair<float, Figure*>& entry) { return value > entry.first; };
     byTop.entries.insert(std::upper_bound(byTop.entries.begin(), byTop.entries.end(), top, higher), {top, &figure});
 }
 
 void Figure::RestBook::UnlistSleeper(const Figure& figure) {
     if (figure.rest_.listedEpoch != byTop.epoch) return;
-    std::erase_if(byTop.entries, [&figure](const std::pair<float, Figure*>& entry) { return entry.second == &figure; });
+    // Listed once an epoch, at the height it was listed with.
+    const auto higher = [](const std::pair<float, Figure*>& entry, float value) { return entry.first > value; };
+    auto at = std::lower_bound(byTop.entries.begin(), byTop.entries.end(), figure.rest_.listedTop, higher);
+    while (at != byTop.entries.end() && at->second != &figure) ++at;
+    if (at != byTop.entries.end()) byTop.entries.erase(at);
 }
 
 void Figure::RestBook::NoteDozersParent(const engine::Transform* parent) {
