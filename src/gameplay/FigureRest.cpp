@@ -642,7 +642,8 @@ void Figure::NoteMoveBetweenSteps() {
 // Every sleeper hangs under the reach's parent, and for them this figure's bricks are
 // boxes hung elsewhere: a sleeper never fell asleep with one of those in reach of its
 // rays, and the look over the sleepers that follows wakes whoever has one there now.
-// Where the figure was before the move therefore wakes nobody who would not be woken.
+// Where the figure was before the move can have changed no sleeper's rays, so the
+// wide disturbance of before and after is left to that look at its boxes as they are.
 bool Figure::LookOverCovers(const engine::Transform* parent) const {
     const RestBook& book = Book();
     // Boxes of other parents' groups listed so far in this step would miss the move.
