@@ -118,6 +118,9 @@ private:
         LocalPose pose;
         // Where the rays of its bricks can meet a box.
         Region sensed;
+        // The epoch in which it was last put in the book's list of sleepers by height.
+        std::uint64_t listedEpoch = 0;
+        float listedTop = 0.0f;
     };
 
     // What a resting figure's step reads of its own state lies together.
@@ -224,6 +227,9 @@ private:
     bool StillAsleep() const;
     void TrySleep();
     void NoteMoveBetweenSteps();
+    // Whether a move of this figure within `parent`, found between steps, needs no
+    // disturbance of its own.
+    bool LookOverCovers(const engine::Transform* parent) const;
     void MoveLocally(const engine::Vector3& position);
     Region Occupied() const;
     // Takes `region`, read by Occupied() just now, as where the figure was last seen.

@@ -183,6 +183,23 @@ struct Figure::RestBook {
     // The figure whose turn prepared the current step: the first in the fixed pass.
     const Figure* leader = nullptr;
     std::vector<const engine::Transform*> members;
+    // While set, LookOverSleepers runs before any figure steps again.
+    bool lookOverFollows = false;
+    // Every live figure that fell asleep in `epoch`, once, highest reach of its rays
+    // first: a region below a sleeper's reach is below every sleeper after it in the
+    // list. Only used while the sleepers share one parent (ReachOfAll), whose space the
+    // heights are in; a height that is not a number leaves it unused for the epoch.
+    struct SleepersByTop {
+        std::uint64_t epoch = 0;
+        bool ordered = true;
+        std::vector<std::pair<float, Figure*>> entries;
+    } byTop;
+    void ListSleeper(Figure& figure);
+    void UnlistSleeper(const Figure& figure);
+    // The list, when it holds every sleeper of the current epoch in order.
+    const std::vector<std::pair<float, Figure*>>* SleepersHighestFirst() const {
+        return byTop.epoch == epoch && byTop.ordered && ReachOfAll() ? &byTop.entries : nullptr;
+    }
 
     Group& GroupFor(const engine::Transform* parent);
     std::span<Group> liveGroups() { return {groups.data(), groupCount}; }
@@ -259,6 +276,7 @@ void Figure::SetDozing(bool doze) {
 // Only compared: a figure gone without its hooks (never woken) still leaves no trace.
 void Figure::ForgetRest() {
     if (Book().leader == this) Book().leader = nullptr;
+    Book().UnlistSleeper(*this);
 }
 
 void Figure::LeaveRest() {
@@ -316,6 +334,33 @@ void Figure::RestBook::AddToReach(const engine::Transform* parent, const Region&
     } else {
         reach.region = Union(reach.region, sensed);
     }
+}
+
+void Figure::RestBook::ListSleeper(Figure& figure) {
+    if (byTop.epoch != epoch) {
+        byTop.epoch = epoch;
+        byTop.ordered = true;
+        byTop.entries.clear();
+    }
+    const float top = figure.rest_.sensed.max.y;
+    if (top != top) byTop.ordered = false;
+    if (!byTop.ordered) return;
+    // Most figures fall asleep again where they slept before.
+    if (figure.rest_.listedEpoch == epoch && figure.rest_.listedTop == top) return;
+    UnlistSleeper(figure);
+    figure.rest_.listedEpoch = epoch;
+    figure.rest_.listedTop = top;
+    const auto higher = [](float value, const std::pair<float, Figure*>& entry) { return value > entry.first; };
+    byTop.entries.insert(std::upper_bound(byTop.entries.begin(), byTop.entries.end(), top, higher), {top, &figure});
+}
+
+void Figure::RestBook::UnlistSleeper(const Figure& figure) {
+    if (figure.rest_.listedEpoch != byTop.epoch) return;
+    // Listed once an epoch, at the height it was listed with.
+    const auto higher = [](const std::pair<float, Figure*>& entry, float value) { return entry.first > value; };
+    auto at = std::lower_bound(byTop.entries.begin(), byTop.entries.end(), figure.rest_.listedTop, higher);
+    while (at != byTop.entries.end() && at->second != &figure) ++at;
+    if (at != byTop.entries.end()) byTop.entries.erase(at);
 }
 
 void Figure::RestBook::NoteDozersParent(const engine::Transform* parent) {
@@ -478,6 +523,8 @@ void Figure::CheckMovesBetweenSteps() {
     sync.SyncAll();
     if (sync.localMoves() != book.seenLocalMoves) CatchUpWithLocalMoves();
     if (physics::Physics::DefaultWorld().structureVersion() != book.seenStructure) CatchUpWithStructure();
+    // Sleepers are looked over below, against the boxes hung elsewhere as they stand now.
+    book.lookOverFollows = true;
     if (!book.NoteMovesFromRecord()) {
         const std::span<Figure* const> figures = instances();
         for (size_t i = 0; i < figures.size(); ++i) {
@@ -486,6 +533,7 @@ void Figure::CheckMovesBetweenSteps() {
         }
         book.WatchMovesUnder(sync.frame());
     }
+    book.lookOverFollows = false;
     // Bricks may have come, gone or moved within their figures: every figure's
     // region is taken afresh, so that its next move is told from where it truly was.
     if (book.occupiedEpoch != book.epoch || book.occupiedStructure != book.seenStructure ||
@@ -520,6 +568,15 @@ void Figure::LookOverSleepers() {
             if (Overlaps(foreign, reach->region)) book.nearForeign.push_back(foreign);
         }
         if (book.nearForeign.empty()) return;
+        if (const auto* byTop = book.SleepersHighestFirst()) {
+            float lowest = book.nearForeign.front().min.y;
+            for (const Region& foreign : book.nearForeign) lowest = std::min(lowest, foreign.min.y);
+            for (const auto& [top, figure] : *byTop) {
+                if (top < lowest) break;
+                if (figure->SleepingIn(book.epoch)) figure->WakeIfBoxesHungElsewhereReach(book.nearForeign);
+            }
+            return;
+        }
     }
     const std::span<Figure* const> figures = instances();
     // Sleepers mostly share a parent, so its group is looked up once for each run of them.
@@ -577,9 +634,22 @@ void Figure::NoteMoveBetweenSteps() {
         return;
     }
     const Region after = Occupied();
-    Disturb(now.parent, Union(seen_.occupied, after));
+    if (!LookOverCovers(now.parent)) Disturb(now.parent, Union(seen_.occupied, after));
     seen_.pose = now;
     SeeOccupied(after);
+}
+
+// Every sleeper hangs under the reach's parent, and for them this figure's bricks are
+// boxes hung elsewhere: a sleeper never fell asleep with one of those in reach of its
+// rays, and the look over the sleepers that follows wakes whoever has one there now.
+// Where the figure was before the move can have changed no sleeper's rays, so the
+// wide disturbance of before and after is left to that look at its boxes as they are.
+bool Figure::LookOverCovers(const engine::Transform* parent) const {
+    const RestBook& book = Book();
+    // Boxes of other parents' groups listed so far in this step would miss the move.
+    if (!book.lookOverFollows || book.groupCount != 0) return false;
+    const RestBook::SleepersReach* reach = book.ReachOfAll();
+    return reach && reach->parent.get() != parent && reach->parent.get() != transform();
 }
 
 void Figure::MoveLocally(const engine::Vector3& position) {
@@ -645,6 +715,13 @@ void Figure::Disturb(const engine::Transform* parent, const Region& region) {
         }
         // Taken into the sleepers' space exactly as the look at each would take it.
         if (!Overlaps(reach->region, inSpace)) return;
+        if (const auto* byTop = book.SleepersHighestFirst()) {
+            for (const auto& [top, figure] : *byTop) {
+                if (top < inSpace.min.y) break;
+                if (figure->SleepingIn(book.epoch) && Overlaps(figure->rest_.sensed, inSpace)) figure->Rouse();
+            }
+            return;
+        }
     }
     const std::span<Figure* const> figures = instances();
     for (size_t i = 0; i < figures.size(); ++i) {
@@ -732,6 +809,7 @@ void Figure::TrySleep() {
     rest_.parentScale = parent ? parent->lossyScale() : engine::Vector3::one();
     rest_.fromHand = fromHand_;
     rest_.sensed = *sensed;
+    book.ListSleeper(*this);
     DozeIfBehindLeader();
 }
 

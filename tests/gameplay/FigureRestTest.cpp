@@ -108,6 +108,59 @@ TEST_F(FigureRestTest, ABoxHungElsewhereKeepsAFigureLookingOnlyWhileItIsNear) {
     EXPECT_FALSE(resting->isFalling());
 }
 
+// A figure hung elsewhere, moved by others between steps (as the hand's figure is
+// steered and turned), wakes a sleeper only where its boxes now reach the sleeper's
+// rays, whatever its moves swept past on the way.
+TEST_F(FigureRestTest, AFigureHungElsewhereMovedBetweenStepsWakesOnlyTheSleepersItNowReaches) {
+    struct Case {
+        const char* name;
+        float fromX;
+        float toX;
+        int looks;
+    };
+    // The sleeper's brick stands at x = -0.1; its rays reach boxes up to 0.25 beside it.
+    const Case cases[] = {
+        {"along the column after next", 0.3f, 0.3f, 0},
+        {"from afar to the column after next", 1.5f, 0.3f, 0},
+        {"from the column after next into the next", 0.3f, 0.1f, 1},
+        {"from afar onto the sleeper's own column", 1.5f, -0.1f, 1},
+    };
+    for (const Case& c : cases) {
+        Figure* resting = MakeSingle(0.0f);
+        engine::GameObject* elsewhere = engine::GameObject::Create("Elsewhere");
+        Figure* hung = MakeFigure({{0.0f, 0.0f, -0.1f}}, {c.fromX, 0.3f, 0.0f});
+        hung->transform()->SetParent(elsewhere->transform(), true);
+        hung->SetKinematic(true);
+        Step(4);
+        ASSERT_FALSE(resting->isFalling()) << c.name;
+        const std::uint64_t before = Queries();
+        hung->transform()->SetLocalPosition({c.toX, 0.25f, 0.0f});
+        Step();
+        EXPECT_EQ(Queries(), before + c.looks) << c.name;
+        EXPECT_FALSE(resting->isFalling()) << c.name;
+        for (Figure* figure : {resting, hung}) figure->Dispose();
+        engine::Destroy(elsewhere);
+        Step();
+    }
+}
+
+TEST_F(FigureRestTest, ASleeperLiftedOntoAHigherSupportFallsWhenThatSupportGoes) {
+    Figure* support = MakeSingle(1.6f);
+    support->SetKinematic(true);
+    Figure* resting = MakeSingle(0.0f);
+    Step(6);
+    // Lifted by others, it looks again and falls asleep up there, its rays now reaching
+    // far above where they reached before.
+    resting->transform()->SetLocalPosition({0.0f, 1.8f, 0.0f});
+    Step(6);
+    ASSERT_FALSE(resting->isFalling());
+    const std::uint64_t before = Queries();
+    Step(3);
+    ASSERT_EQ(Queries(), before) << "it should sleep on its new support";
+    BricksOf(support)[0]->GetComponent<physics::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(StepsUntilFalling(resting), 1);
+}
+
 TEST_F(FigureRestTest, AHoveringFigureLooksEveryStep) {
     Figure* hovering = MakeSingle(2.0f);
     hovering->SetActive();
@@ -158,6 +211,30 @@ TEST_F(FigureRestRouteTest, ASleepingFigureFallsInTheSameStepWhicheverWayItsSupp
         ASSERT_FALSE(resting->isFalling()) << route.name;
         MoveTowerRigidly();
         Step(5);
+        route.takeAway(*this, support);
+        EXPECT_EQ(StepsUntilFalling(resting), route.expected) << route.name;
+        for (Figure* figure : LiveFigures()) figure->Dispose();
+        Step();
+    }
+}
+
+// Sleepers are looked at from the highest reach of their rays down; a sleeper high
+// above another must still be found whichever way the change below it reaches.
+TEST_F(FigureRestTest, ASleeperAboveOthersFallsWhenItsSupportGoes) {
+    const std::vector<Route> routes = {
+        {"support collider disabled", 1,
+         [](FigureRestTest&, Figure* s) { BricksOf(s)[0]->GetComponent<physics::BoxCollider>()->SetEnabled(false); }},
+        {"support moved up and aside", 1,
+         [](FigureRestTest&, Figure* s) { s->transform()->SetLocalPosition({1.5f, 3.0f, 0.0f}); }},
+    };
+    for (const Route& route : routes) {
+        Figure* low = MakeFigure({{0.9f, 0.0f, -0.1f}}, {0.0f, 0.0f, 0.0f});
+        Figure* support = MakeSingle(1.6f);
+        support->SetKinematic(true);
+        Figure* resting = MakeSingle(1.8f);
+        Step(6);
+        ASSERT_FALSE(resting->isFalling()) << route.name;
+        ASSERT_FALSE(low->isFalling()) << route.name;
         route.takeAway(*this, support);
         EXPECT_EQ(StepsUntilFalling(resting), route.expected) << route.name;
         for (Figure* figure : LiveFigures()) figure->Dispose();
