@@ -81,10 +81,6 @@ void Transform::BecomeClean() const {
     if (parent_) parent_->cleanChildren_.push_back(const_cast<Transform*>(this));
 }
 
-// Callers ask for the stamp to decide whether to read the pose, so computing the
-// pose on the way costs one walk up the chain instead of two.
-uint64_t Transform::worldStamp() const { return UpdateWorld(); }
-
 std::optional<uint64_t> Transform::StampWithin(const Transform& ancestor) const {
     uint64_t stamp = 0;
     for (const Transform* link = this; link; link = link->parent_) {
@@ -144,8 +140,9 @@ Vector3 Transform::ScaleWithin(const Transform& ancestor) const {
     return Vector3::Scale(parent_->ScaleWithin(ancestor), localScale_);
 }
 
-uint64_t Transform::UpdateWorld() const {
-    if (!worldDirty_) return computedStamp_;
+// Callers ask for the stamp to decide whether to read the pose, so computing the
+// pose on the way costs one walk up the chain instead of two.
+uint64_t Transform::RecomputeWorld() const {
     uint64_t stamp = ownStamp_;
     if (parent_) stamp = std::max(stamp, parent_->UpdateWorld());
     BecomeClean();
@@ -189,8 +186,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
 // where nothing else of the pose is wanted. The translation column of the world
 // matrix takes its own place through the parent's matrix alone, in the order the
 // full product sums it, so it is the same to the bit without the rest.
-Vector3 Transform::position() const {
-    if (!worldDirty_ || !parent_) {
+Vector3 Transform::DirtyPosition() const {
+    if (!parent_) {
         const Matrix4x4& m = localToWorldMatrix();
         return {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
     }
@@ -218,23 +215,13 @@ Vector3 Transform::position() const {
 
 // Made when asked for, from the parent's as UpdateWorld would have made it: most
 // poses recomputed under a moving parent are read for their matrix alone.
-Quaternion Transform::rotation() const {
+Quaternion Transform::ComputeRotation() const {
     const uint64_t stamp = UpdateWorld();
     if (rotationStamp_ != stamp) {
         worldRotation_ = parent_ ? Quaternion::Normalize(parent_->rotation() * localRotation_) : localRotation_;
         rotationStamp_ = stamp;
     }
     return worldRotation_;
-}
-
-Vector3 Transform::lossyScale() const {
-    UpdateWorld();
-    return worldScale_;
-}
-
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    UpdateWorld();
-    return localToWorld_;
 }
 
 // Stamps only grow and a world stamp names the pose it was computed for, so the

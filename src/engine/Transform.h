@@ -31,10 +31,19 @@ public:
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
     void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const {
+        if (!worldDirty_) return {localToWorld_.at(0, 3), localToWorld_.at(1, 3), localToWorld_.at(2, 3)};
+        return DirtyPosition();
+    }
+    Quaternion rotation() const {
+        if (!worldDirty_ && rotationStamp_ == computedStamp_) return worldRotation_;
+        return ComputeRotation();
+    }
     // The world scale, exact for hierarchies without skew (rotated non-uniform parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        UpdateWorld();
+        return worldScale_;
+    }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetPosition(const Vector3& position);
     void SetRotation(const Quaternion& rotation);
@@ -45,7 +54,10 @@ public:
     Vector3 right() const { return rotation() * Vector3::right(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
 
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        UpdateWorld();
+        return localToWorld_;
+    }
     // Kept while the world pose stays: a frame's inverse is asked for by drawing,
     // culling, physics and moves under it, several times a frame.
     Matrix4x4 worldToLocalMatrix() const;
@@ -75,7 +87,7 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblings().size()) - 1); }
 
     // Changes whenever this transform's world pose changes, through an ancestor too.
-    uint64_t worldStamp() const;
+    uint64_t worldStamp() const { return UpdateWorld(); }
     // Increases on any transform change anywhere.
     static uint64_t GlobalChangeCount();
     // Increases whenever any transform gains or loses its parent or moves among its
@@ -139,8 +151,12 @@ private:
     // clean children right.
     void BecomeDirty();
     void BecomeClean() const;
-    // Brings the cached world values up to date and returns their stamp.
-    uint64_t UpdateWorld() const;
+    // Brings the cached world values up to date and returns their stamp. Most calls
+    // find them clean, so that answer is given where the call is made.
+    uint64_t UpdateWorld() const { return worldDirty_ ? RecomputeWorld() : computedStamp_; }
+    uint64_t RecomputeWorld() const;
+    Vector3 DirtyPosition() const;
+    Quaternion ComputeRotation() const;
     const std::vector<Transform*>& siblings() const;
     void DetachFromParent();
     // `from` is the child of this transform the change came through.

@@ -79,10 +79,9 @@ void BoxCollider::Unregister() {
     id_ = ColliderId{};
 }
 
-void BoxCollider::PushPose(const engine::Transform* frame) {
+void BoxCollider::PushPose(const engine::Transform* frame, const std::optional<std::uint64_t>& within) {
     const engine::Transform& t = *transform();
     PhysicsWorld& world = Physics::DefaultWorld();
-    const std::optional<std::uint64_t> within = frame != nullptr ? t.StampWithin(*frame) : std::nullopt;
     engine::Vector3 scale;
     engine::Vector3 center;
     engine::Quaternion rotation;
@@ -118,11 +117,16 @@ void BoxCollider::PushPose(const engine::Transform* frame) {
         movedLocally && posedOnce_ ? std::optional<Aabb>(world.GetShape(id_).WorldBounds()) : std::nullopt;
     world.SetPose(id_, center, rotation);
     posedOnce_ = true;
-    if (movedLocally) NoteLocalPose(before);
+    if (movedLocally) {
+        NoteLocalPose(before);
+    } else {
+        syncedOwnStamp_ = t.ownStamp();
+    }
 }
 
 bool BoxCollider::MovedLocally() const {
     const engine::Transform& t = *transform();
+    if (t.ownStamp() == syncedOwnStamp_ && t.parent() == syncedParent_) return false;
     return !(t.parent() == syncedParent_ && t.localPosition() == syncedLocalPosition_ &&
              t.localRotation() == syncedLocalRotation_ && t.localScale() == syncedLocalScale_);
 }
@@ -133,6 +137,7 @@ void BoxCollider::NoteLocalPose(const std::optional<Aabb>& before) {
     syncedLocalPosition_ = t.localPosition();
     syncedLocalRotation_ = t.localRotation();
     syncedLocalScale_ = t.localScale();
+    syncedOwnStamp_ = t.ownStamp();
     ColliderSync::Default().NoteLocalMove(*this, before);
 }
 

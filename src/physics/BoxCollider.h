@@ -49,8 +49,9 @@ private:
     void Register();
     void Unregister();
     // Pushes the transform's current pose into the world: within `frame` when the
-    // object lies under it, otherwise relative to the world's frame.
-    void PushPose(const engine::Transform* frame);
+    // object lies under it, otherwise relative to the world's frame. `within` is the
+    // transform's StampWithin(*frame), which the caller has just read.
+    void PushPose(const engine::Transform* frame, const std::optional<std::uint64_t>& within);
     std::string EffectiveTag() const;
     // Whether the object moved within its parent (or to another parent) since posed.
     bool MovedLocally() const;
@@ -71,6 +72,9 @@ private:
     bool posedOnce_ = false;
     bool keptLoose_ = false;
     const engine::Transform* syncedParent_ = nullptr;
+    // The transform's own stamp when the local pose below was noted: while it and the
+    // parent stay, so does the local pose, and nothing needs comparing.
+    std::uint64_t syncedOwnStamp_ = 0;
     engine::Vector3 syncedLocalPosition_;
     engine::Quaternion syncedLocalRotation_;
     engine::Vector3 syncedLocalScale_;

@@ -45,9 +45,24 @@ void ColliderSync::Repose(BoxCollider& collider) {
     Push(collider);
 }
 
-void ColliderSync::Push(BoxCollider& collider) {
+void ColliderSync::Push(BoxCollider& collider) { Push(collider, StampWithinFrame(collider)); }
+
+void ColliderSync::Push(BoxCollider& collider, const std::optional<std::uint64_t>& within) {
     ++posePushes_;
-    collider.PushPose(frame_);
+    collider.PushPose(frame_, within);
+}
+
+std::optional<std::uint64_t> ColliderSync::StampWithinFrame(const BoxCollider& collider) const {
+    return frame_ != nullptr ? collider.transform()->StampWithin(*frame_) : std::nullopt;
+}
+
+// The walk up the links that tells whether it is stale also tells how it hangs, which
+// the push needs again.
+bool ColliderSync::SyncOne(BoxCollider& collider, bool frameMoved) {
+    const std::optional<std::uint64_t> within = StampWithinFrame(collider);
+    if (!IsStale(collider, within, frameMoved)) return false;
+    Push(collider, within);
+    return true;
 }
 
 void ColliderSync::SyncAll() {
@@ -64,7 +79,7 @@ void ColliderSync::SyncAll() {
     if (known) stillSubtrees_.Refresh(*frame_, previousSync);
     for (BoxCollider* collider : colliders_) {
         if (known && collider->syncedWithinFrame_ && stillSubtrees_.Holds(collider->syncedTop_)) continue;
-        if (IsStale(*collider, frameMoved)) Push(*collider);
+        SyncOne(*collider, frameMoved);
     }
     if (frame_ != nullptr) Regroup();
 }
@@ -93,15 +108,14 @@ bool ColliderSync::SyncByGroup(std::uint64_t since, bool frameMoved) {
     // No transform changed parents, so these still hang outside the frame: only their
     // world pose, or the frame's, can have made them stale.
     for (BoxCollider* collider : outside_) {
-        if (frameMoved || collider->transform()->worldStamp() != collider->syncedStamp_) Push(*collider);
+        if (frameMoved || collider->transform()->worldStamp() != collider->syncedStamp_) Push(*collider, std::nullopt);
     }
     return true;
 }
 
 void ColliderSync::SyncGroup(const Group& group, bool frameMoved) {
     for (std::uint32_t i = group.begin; i < group.end; ++i) {
-        BoxCollider* collider = grouped_[i];
-        if (IsStale(*collider, frameMoved)) Push(*collider);
+        SyncOne(*grouped_[i], frameMoved);
     }
 }
 
@@ -128,11 +142,11 @@ void ColliderSync::Regroup() {
 
 // Under the frame only the stamps between collider and frame matter, so a still
 // brick of a turning tower costs a short walk up its parents and no world pose.
-bool ColliderSync::IsStale(const BoxCollider& collider, bool frameMoved) const {
+bool ColliderSync::IsStale(const BoxCollider& collider, const std::optional<std::uint64_t>& within,
+                           bool frameMoved) const {
     const engine::Transform& t = *collider.transform();
     if (frame_ == nullptr) return t.worldStamp() != collider.syncedStamp_;
-    if (const auto within = t.StampWithin(*frame_))
-        return !collider.syncedWithinFrame_ || *within != collider.syncedStamp_;
+    if (within) return !collider.syncedWithinFrame_ || *within != collider.syncedStamp_;
     return collider.syncedWithinFrame_ || frameMoved || t.worldStamp() != collider.syncedStamp_;
 }
 

@@ -58,6 +58,8 @@ private:
     // Poses one collider now, in the frame currently announced.
     void Repose(BoxCollider& collider);
     void Push(BoxCollider& collider);
+    // `within` is the collider's StampWithin(*frame_), already read.
+    void Push(BoxCollider& collider, const std::optional<std::uint64_t>& within);
     // Takes up the announced frame when it differs from the one in use (another
     // frame, none, or one whose scale stopped being 1), posing every collider
     // anew; returns whether it did.
@@ -65,7 +67,10 @@ private:
     // Moves the world's frame to where its transform now is; returns whether it had moved.
     bool FollowFrame();
     void PlaceFrame();
-    bool IsStale(const BoxCollider& collider, bool frameMoved) const;
+    bool IsStale(const BoxCollider& collider, const std::optional<std::uint64_t>& within, bool frameMoved) const;
+    std::optional<std::uint64_t> StampWithinFrame(const BoxCollider& collider) const;
+    // Pushes the collider when it is stale; returns whether it was.
+    bool SyncOne(BoxCollider& collider, bool frameMoved);
     // Pushes what moved, visiting only the groups under children of the frame that
     // changed and the colliders outside it; false when the groups are out of date.
     bool SyncByGroup(std::uint64_t since, bool frameMoved);

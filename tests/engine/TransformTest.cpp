@@ -452,6 +452,8 @@ TEST_F(TransformTest, APositionOrRotationReadAloneIsTheWholePosesAfterAnyMove) {
         // Read twice in a row sometimes: the second read must not keep an older answer.
         if (i % 3 == 0) (void)leaf->position();
         if (i % 4 == 0) (void)leaf->rotation();
+        // A matrix read brings the pose up to date, but not a rotation read before it.
+        if (i % 2 == 1) (void)leaf->localToWorldMatrix();
         if (i % 5 == 0) moves[static_cast<size_t>(i * 3 + 1) % moves.size()](i + 1);
         const Quaternion rotation = leaf->rotation();
         const Quaternion expected = ChainRotation(*leaf);

@@ -72,6 +72,20 @@ TEST_F(PhysicsChangeSignalsTest, EachChangeMovesTheSignalItShould) {
         {"resized", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetSize({0.4f, 0.2f, 0.2f}); }},
         {"retagged", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetTag("Quad"); }},
         {"disabled", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetEnabled(false); }},
+        {"moved while disabled, then enabled", true, true,
+         [](PhysicsChangeSignalsTest& t) {
+             t.box->transform()->SetLocalPosition({0.1f, 0.0f, 0.3f});
+             t.collider->SetEnabled(true);
+         }},
+        {"moved back and forth between two syncs", false, false,
+         [](PhysicsChangeSignalsTest& t) {
+             const Vector3 place = t.box->transform()->localPosition();
+             t.box->transform()->SetLocalPosition({0.5f, 0.5f, 0.5f});
+             t.box->transform()->SetLocalPosition(place);
+         }},
+        {"scaled within its parent", true, true,
+         [](PhysicsChangeSignalsTest& t) { t.box->transform()->SetLocalScale({1.0f, 2.0f, 1.0f}); }},
+        {"disabled again", true, false, [](PhysicsChangeSignalsTest& t) { t.collider->SetEnabled(false); }},
         // A new box is also seen arriving in its parent.
         {"added", true, true,
          [](PhysicsChangeSignalsTest& t) { GameObject::Create("other", t.parent->transform())->AddComponent<BoxCollider>(); }},
