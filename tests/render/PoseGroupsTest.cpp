@@ -12,7 +12,7 @@
 #include "render/scene/CameraComponent.h"
 #include "render/scene/MeshRenderer.h"
 #include "render/scene/RenderSystem.h"
-#include "support/TestWorld.h"
+#include "TowerRenderWorld.h"
 
 namespace render {
 namespace {
@@ -26,29 +26,16 @@ using engine::Vector3;
 // Figures of two bricks in a turning, rising stack (the announced frame), each brick's
 // cube under a visual without a pose of its own, and one cube outside the tower. Poses
 // are pushed by figure: whatever moves where, every cube must be drawn where it is.
-class PoseGroupsTest : public TestWorld {
+class PoseGroupsTest : public TowerRenderWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        system = std::make_unique<RenderSystem>(std::make_unique<NullRenderer>(), nullptr, 540, 960);
-        engine().AddSystem(*system);
-        Transform* eye = GameObject::Create("Camera")->transform();
-        eye->SetLocalPositionAndRotation({0, 3, -12}, Quaternion::Euler(10, 0, 0));
-        eye->gameObject()->AddComponent<CameraComponent>()->orthographicSize = 4;
-        container = GameObject::Create("Container")->transform();
-        stack = GameObject::Create("Stack", container)->transform();
+        BuildTower({0, 3, -12}, 10, 4);
         for (int f = 0; f < 4; ++f) figures.push_back(Figure(stack, {f % 2 - 0.5f, 0.6f * f, 0}));
         loose = Cube(GameObject::Create("Loose")->transform());
         loose->transform()->parent()->SetLocalPosition({2, 1, 0});
         ReferenceFrame::Announce(*stack);
         RunFrames(2);
-    }
-
-    void TearDown() override {
-        ReferenceFrame::Withdraw(*stack);
-        engine().RemoveSystem(*system);
-        TestWorld::TearDown();
-        system.reset();
     }
 
     MeshRenderer* Cube(Transform* parent) {
@@ -90,11 +77,8 @@ protected:
         }
     }
 
-    std::unique_ptr<RenderSystem> system;
     MeshPtr mesh = std::make_shared<const Mesh>(MeshBuilder::Box({0.4f, 0.4f, 0.4f}));
     MaterialPtr material = Material::Create({0.9f, 0.4f, 0.3f});
-    Transform* container = nullptr;
-    Transform* stack = nullptr;
     std::vector<Transform*> figures;
     std::vector<MeshRenderer*> cubes;
     MeshRenderer* loose = nullptr;

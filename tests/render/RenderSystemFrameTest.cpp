@@ -11,7 +11,7 @@
 #include "render/scene/CameraComponent.h"
 #include "render/scene/MeshRenderer.h"
 #include "render/scene/RenderSystem.h"
-#include "support/TestWorld.h"
+#include "TowerRenderWorld.h"
 
 namespace render {
 namespace {
@@ -26,18 +26,12 @@ using engine::Vector3;
 // announced. One cube lies in the stack (a brick's, under its visual, with an outline
 // piece following it), one hovers under the container as the active figure does, one
 // stands outside the tower. Each has a mesh of its own, so each has a batch.
-class RenderSystemFrameTest : public TestWorld {
+class RenderSystemFrameTest : public TowerRenderWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        system = std::make_unique<RenderSystem>(std::make_unique<NullRenderer>(), nullptr, 540, 960);
-        engine().AddSystem(*system);
-        eye = GameObject::Create("Camera")->transform();
-        eye->SetLocalPositionAndRotation({0, 12, -20}, Quaternion::Euler(20, 0, 0));
-        eye->gameObject()->AddComponent<CameraComponent>()->orthographicSize = 5;
-        container = GameObject::Create("Container")->transform();
+        BuildTower({0, 12, -20}, 20, 5);
         container->SetLocalEulerAngles({0, 30, 0});
-        stack = GameObject::Create("Stack", container)->transform();
         stack->SetLocalPosition({0.5f, 6, 0});
         brick = GameObject::Create("Brick", stack)->transform();
         brick->SetLocalPosition({1, 0.5f, 0});
@@ -59,11 +53,8 @@ protected:
     }
 
     void TearDown() override {
-        ReferenceFrame::Withdraw(*stack);
         ReferenceFrame::Withdraw(*container);
-        engine().RemoveSystem(*system);
-        TestWorld::TearDown();
-        system.reset();
+        TowerRenderWorld::TearDown();
     }
 
     MeshRenderer* Cube(engine::Transform* parent, float size) {
@@ -81,11 +72,7 @@ protected:
 
     uint64_t Writes() { return system->world().matrixWrites(); }
 
-    std::unique_ptr<RenderSystem> system;
     MaterialPtr material = Material::Create({0.9f, 0.4f, 0.3f});
-    engine::Transform* eye = nullptr;
-    engine::Transform* container = nullptr;
-    engine::Transform* stack = nullptr;
     engine::Transform* brick = nullptr;
     engine::Transform* active = nullptr;
     engine::Transform* loose = nullptr;

@@ -14,7 +14,7 @@
 #include "render/scene/CameraComponent.h"
 #include "render/scene/MeshRenderer.h"
 #include "render/scene/RenderSystem.h"
-#include "support/TestWorld.h"
+#include "TowerRenderWorld.h"
 
 namespace render {
 namespace {
@@ -30,18 +30,11 @@ using engine::Vector3;
 // the container as the active figure does, and cubes standing in the world outside
 // the tower. Cubes are spread wider than the view, so turning carries them across its
 // edges.
-class RenderSystemTwinTest : public TestWorld {
+class RenderSystemTwinTest : public TowerRenderWorld {
 protected:
     void SetUp() override {
         TestWorld::SetUp();
-        system = std::make_unique<RenderSystem>(std::make_unique<NullRenderer>(), nullptr, 540, 960);
-        engine().AddSystem(*system);
-        eye = GameObject::Create("Camera")->transform();
-        eye->SetLocalPositionAndRotation({0, 8, -20}, Quaternion::Euler(20, 0, 0));
-        lens = eye->gameObject()->AddComponent<CameraComponent>();
-        lens->orthographicSize = 4;
-        container = GameObject::Create("Container")->transform();
-        stack = GameObject::Create("Stack", container)->transform();
+        BuildTower({0, 8, -20}, 20, 4);
         stack->SetLocalPosition({0, 2, 0});
         for (int i = 0; i < 24; ++i) {
             const Vector3 spot{static_cast<float>(i % 6) * 1.6f - 4.0f, static_cast<float>(i / 6) * 1.5f,
@@ -54,13 +47,6 @@ protected:
         for (int i = 0; i < 8; ++i) Cube(nullptr, {static_cast<float>(i) * 1.5f - 5.5f, 4 + (i % 3) * 2.5f, -2});
         ReferenceFrame::Announce(*stack);
         RunFrames(1);
-    }
-
-    void TearDown() override {
-        ReferenceFrame::Withdraw(*stack);
-        engine().RemoveSystem(*system);
-        TestWorld::TearDown();
-        system.reset();
     }
 
     MeshRenderer* Cube(Transform* parent, Vector3 at, MeshPtr mesh = nullptr) {
@@ -98,14 +84,9 @@ protected:
         EXPECT_GT(seen, 0) << step;
     }
 
-    std::unique_ptr<RenderSystem> system;
     MeshPtr cube = std::make_shared<const Mesh>(MeshBuilder::Box({0.8f, 0.8f, 0.8f}));
     MeshPtr bar = std::make_shared<const Mesh>(MeshBuilder::Box({0.8f, 0.04f, 0.04f}));
     MaterialPtr material = Material::Create({0.9f, 0.4f, 0.3f});
-    Transform* eye = nullptr;
-    CameraComponent* lens = nullptr;
-    Transform* container = nullptr;
-    Transform* stack = nullptr;
     std::vector<engine::Handle<MeshRenderer>> renderers;
 };
 
