@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "gameplay/Stack.h"
 #include "modes/GameMode.h"
 #include "physics/BoxCollider.h"
+#include "physics/Physics.h"
 #include "render/Material.h"
 #include "render/MeshBuilder.h"
 #include "render/Renderer.h"
@@ -228,6 +230,14 @@ protected:
         Figure* figure = object->AddComponent<Figure>();
         figure->SetKinematic(true);
         return figure;
+    }
+
+    // Rays cast by one tower check, from asking for it to the step that runs it.
+    std::uint64_t RaysOfATowerCheck() {
+        const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
+        manager->CheckTower();
+        Step(1);
+        return physics::Physics::DefaultWorld().queryCount() - before;
     }
 
     // The four quadrant cells of the layer whose centres are at height y.

@@ -1,5 +1,4 @@
 #include "GameplayManagerWorld.h"
-#include "physics/Physics.h"
 
 namespace {
 
@@ -70,10 +69,7 @@ TEST_F(TowerCheckTest, RaysAreCastOnlyWhereBricksOnScreenReach) {
     std::vector<Figure*> layer = MakeLayer(LayerCentre(3));
     engine::Handle<Figure> cleared = layer[0];
     Settle();
-    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
-    manager->CheckTower();
-    Step(1);
-    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    const std::uint64_t rays = RaysOfATowerCheck();
     // Heights within a brick's reach of the layer: about seven, four rays at most each.
     EXPECT_LE(rays, 28u) << "heights from the floor up to the spawn line were all cast";
     RunSeconds(0.4, kStep);
@@ -89,10 +85,7 @@ TEST_F(TowerCheckTest, RaysAreCastOnlyWhereSettledBricksReach) {
     std::vector<Figure*> falling = MakeLayer(LayerCentre(8));
     for (Figure* figure : falling) figure->SetVelocity({0.0f, -1e-3f, 0.0f});
     Settle();
-    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
-    manager->CheckTower();
-    Step(1);
-    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    const std::uint64_t rays = RaysOfATowerCheck();
     // Five heights reach the settled layer from the floor up, four rays at most each.
     EXPECT_LE(rays, 20u) << "heights only the falling figure reaches were cast";
     RunSeconds(0.4, kStep);
@@ -147,10 +140,7 @@ TEST_P(MissingQuadrantTest, ARunOfLayersMissingOneQuadrantCostsARayEach) {
     std::vector<Figure*> full = MakeLayer(LayerCentre(0));
     std::vector<engine::Handle<Figure>> cleared(full.begin(), full.end());
     Step(2);
-    const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
-    manager->CheckTower();
-    Step(1);
-    const std::uint64_t rays = physics::Physics::DefaultWorld().queryCount() - before;
+    const std::uint64_t rays = RaysOfATowerCheck();
     // Four rays at most at each height reaching the full layer, one at each above it.
     EXPECT_LE(rays, 20u) << "the missing quadrant is looked for last at every height";
     RunSeconds(0.4, kStep);
@@ -175,19 +165,13 @@ TEST_F(TowerCheckTest, AQuadrantFoundEmptyBeforeIsLookedAtAgain) {
         }
     }
     Settle();
-    auto check = [this] {
-        const std::uint64_t before = physics::Physics::DefaultWorld().queryCount();
-        manager->CheckTower();
-        Step(1);
-        return physics::Physics::DefaultWorld().queryCount() - before;
-    };
-    const std::uint64_t first = check();
-    const std::uint64_t again = check();
+    const std::uint64_t first = RaysOfATowerCheck();
+    const std::uint64_t again = RaysOfATowerCheck();
     EXPECT_LT(again, first) << "the second check did not start where the first found the holes";
 
     layers[1].emplace_back(MakeTowerBrick({missing.x, LayerCentre(1), missing.z}));
     Settle();
-    check();
+    RaysOfATowerCheck();
     RunSeconds(0.4, kStep);
     for (size_t level = 0; level < layers.size(); ++level) {
         for (const auto& figure : layers[level]) EXPECT_EQ(Alive(figure), level != 1) << "layer " << level;

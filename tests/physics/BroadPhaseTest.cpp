@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Lcg.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RayBoxIntersection.h"
 #include "physics/UniformGrid.h"
@@ -15,18 +16,6 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
-
-class Lcg {
-public:
-    explicit Lcg(std::uint64_t seed) : state_(seed) {}
-    float Uniform(float lo, float hi) {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + (hi - lo) * static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 struct Box {
     ColliderId id;

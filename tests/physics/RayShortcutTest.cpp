@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Lcg.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RayBoxIntersection.h"
 
@@ -14,20 +15,6 @@ namespace {
 
 using engine::Quaternion;
 using engine::Vector3;
-
-class Lcg {
-public:
-    explicit Lcg(std::uint64_t seed) : state_(seed) {}
-    std::uint32_t Next() {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return static_cast<std::uint32_t>(state_ >> 33);
-    }
-    float Uniform(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(Next() >> 7) / 16777216.0f; }
-    int Below(int n) { return static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
-
-private:
-    std::uint64_t state_;
-};
 
 struct Placed {
     Vector3 center;
