@@ -10,7 +10,9 @@ struct LayerCase {
     bool cleared;
 };
 
-class TowerCheckTest : public GameplayManagerWorld, public ::testing::WithParamInterface<LayerCase> {
+// A game in progress past the tutorial, its tower built by each test.
+template <typename Case>
+class TowerCheckWorld : public GameplayManagerWorld, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         GameplayManagerWorld::SetUp();
@@ -22,6 +24,8 @@ protected:
     // Lets the bricks take their visuals and be culled once.
     void Settle() { Step(2); }
 };
+
+class TowerCheckTest : public TowerCheckWorld<LayerCase> {};
 
 TEST_P(TowerCheckTest, ClearsOnlyALevelRestingVisibleLayer) {
     const LayerCase& c = GetParam();
@@ -115,15 +119,7 @@ struct MissingQuadrantCase {
     engine::Vector3 missing;
 };
 
-class MissingQuadrantTest : public GameplayManagerWorld, public ::testing::WithParamInterface<MissingQuadrantCase> {
-protected:
-    void SetUp() override {
-        GameplayManagerWorld::SetUp();
-        PassTutorial();
-        MakeManager();
-        mode->isGameInProgress = true;
-    }
-};
+class MissingQuadrantTest : public TowerCheckWorld<MissingQuadrantCase> {};
 
 // Layers that miss the same quadrant are found incomplete by one ray each once the
 // first of them showed which quadrant it is, whichever diagonal that is; the full
