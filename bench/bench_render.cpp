@@ -200,6 +200,9 @@ public:
         engine::Transform* top = stack_->GetChild(stack_->childCount() - 1);
         top->SetLocalPosition({top->localPosition().x, y, top->localPosition().z});
     }
+    // The active figure steered sideways and dropping under the container, as the
+    // player moves it while the tower turns.
+    void SteerHovering(float x, float y) { hovering_->SetLocalPosition({x, y, 0}); }
     void Render() { system_->OnRender(); }
     // The hovering figure's brick visuals go back to a pool and come out again
     // elsewhere, as pooled visuals do between games.
@@ -285,6 +288,29 @@ void BM_SceneTowerTurningOneSettling(benchmark::State& state) {
         static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SceneTowerTurningOneSettling)->ArgNames({"figures"})->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The hand figure's frame: the tower turns and rises while the figure hovering under the
+// container is steered, so its bricks' cubes are posed in the world and culled one by one
+// (their outline pieces follow). Argument: figures in the stack.
+void BM_SceneHandFigureSteered(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)), true);
+    const float top = static_cast<float>(state.range(0) / 4) * 0.2f + 1.0f;
+    float angle = 0;
+    int frame = 0;
+    const uint64_t writes = tower.matrixWrites();
+    for (auto _ : state) {
+        angle += 10.0f / 60.0f;
+        ++frame;
+        tower.TurnAndRise(angle, 0.01f * static_cast<float>(frame % 60));
+        tower.SteerHovering(0.02f * static_cast<float>(frame % 40) - 0.4f, top - 0.005f * static_cast<float>(frame % 120));
+        tower.Render();
+        benchmark::DoNotOptimize(tower.lastFrame().instances);
+    }
+    state.counters["visible"] = tower.lastFrame().instances;
+    state.counters["pushed/frame"] =
+        static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SceneHandFigureSteered)->ArgNames({"figures"})->Arg(50)->Unit(benchmark::kMicrosecond);
 
 // The same tower standing still while something else in the scene moves.
 void BM_SceneTowerStill(benchmark::State& state) {
