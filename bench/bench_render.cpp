@@ -245,23 +245,32 @@ private:
     engine::Transform* hovering_ = nullptr;
 };
 
-// One frame's render work for a tower turning 10 degrees a second and rising, at 60
-// frames a second. Arguments: figures in the stack; whether the stack is announced.
-void BM_SceneTowerTurning(benchmark::State& state) {
-    SceneTower tower(static_cast<int>(state.range(0)), state.range(1) != 0);
+// Turns the tower 10 degrees a second and raises it, at 60 frames a second, with
+// whatever else `alsoMove(frame)` moves in each frame before it is drawn.
+template <typename AlsoMove>
+void RunTurningTower(benchmark::State& state, SceneTower& tower, AlsoMove alsoMove) {
     float angle = 0;
     int frame = 0;
     const uint64_t writes = tower.matrixWrites();
     for (auto _ : state) {
         angle += 10.0f / 60.0f;
-        tower.TurnAndRise(angle, 0.01f * static_cast<float>(++frame % 60));
+        ++frame;
+        tower.TurnAndRise(angle, 0.01f * static_cast<float>(frame % 60));
+        alsoMove(frame);
         tower.Render();
         benchmark::DoNotOptimize(tower.lastFrame().instances);
     }
     state.counters["visible"] = tower.lastFrame().instances;
-    state.counters["renderers"] = static_cast<double>(tower.renderers());
     state.counters["pushed/frame"] =
         static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
+}
+
+// One frame's render work for a tower turning 10 degrees a second and rising, at 60
+// frames a second. Arguments: figures in the stack; whether the stack is announced.
+void BM_SceneTowerTurning(benchmark::State& state) {
+    SceneTower tower(static_cast<int>(state.range(0)), state.range(1) != 0);
+    RunTurningTower(state, tower, [](int) {});
+    state.counters["renderers"] = static_cast<double>(tower.renderers());
 }
 BENCHMARK(BM_SceneTowerTurning)
     ->ArgNames({"figures", "framed"})
@@ -272,20 +281,10 @@ BENCHMARK(BM_SceneTowerTurning)
 // settles in it, so something below the frame changes every frame.
 void BM_SceneTowerTurningOneSettling(benchmark::State& state) {
     SceneTower tower(static_cast<int>(state.range(0)), true);
-    float angle = 0;
-    int frame = 0;
-    const uint64_t writes = tower.matrixWrites();
-    for (auto _ : state) {
-        angle += 10.0f / 60.0f;
-        ++frame;
-        tower.TurnAndRise(angle, 0.01f * static_cast<float>(frame % 60));
-        tower.SettleTopFigure(static_cast<float>(state.range(0) / 4) * 0.2f + 0.001f * static_cast<float>(frame % 10));
-        tower.Render();
-        benchmark::DoNotOptimize(tower.lastFrame().instances);
-    }
-    state.counters["visible"] = tower.lastFrame().instances;
-    state.counters["pushed/frame"] =
-        static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
+    const float top = static_cast<float>(state.range(0) / 4) * 0.2f;
+    RunTurningTower(state, tower, [&](int frame) {
+        tower.SettleTopFigure(top + 0.001f * static_cast<float>(frame % 10));
+    });
 }
 BENCHMARK(BM_SceneTowerTurningOneSettling)->ArgNames({"figures"})->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
@@ -295,20 +294,10 @@ BENCHMARK(BM_SceneTowerTurningOneSettling)->ArgNames({"figures"})->Arg(50)->Arg(
 void BM_SceneHandFigureSteered(benchmark::State& state) {
     SceneTower tower(static_cast<int>(state.range(0)), true);
     const float top = static_cast<float>(state.range(0) / 4) * 0.2f + 1.0f;
-    float angle = 0;
-    int frame = 0;
-    const uint64_t writes = tower.matrixWrites();
-    for (auto _ : state) {
-        angle += 10.0f / 60.0f;
-        ++frame;
-        tower.TurnAndRise(angle, 0.01f * static_cast<float>(frame % 60));
-        tower.SteerHovering(0.02f * static_cast<float>(frame % 40) - 0.4f, top - 0.005f * static_cast<float>(frame % 120));
-        tower.Render();
-        benchmark::DoNotOptimize(tower.lastFrame().instances);
-    }
-    state.counters["visible"] = tower.lastFrame().instances;
-    state.counters["pushed/frame"] =
-        static_cast<double>(tower.matrixWrites() - writes) / static_cast<double>(state.iterations());
+    RunTurningTower(state, tower, [&](int frame) {
+        tower.SteerHovering(0.02f * static_cast<float>(frame % 40) - 0.4f,
+                            top - 0.005f * static_cast<float>(frame % 120));
+    });
 }
 BENCHMARK(BM_SceneHandFigureSteered)->ArgNames({"figures"})->Arg(50)->Unit(benchmark::kMicrosecond);
 
